@@ -1,0 +1,100 @@
+#pragma once
+
+#include "RelaxedAtomicFloat.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+// The whole effect chain between the processor's input stage and its mix stage. The processor
+// hands it a copy of each block, which the engine turns in place into the processed signal:
+// the rotation clock pans the signal between the channels, and every effect follows its phase.
+class EffectEngine
+{
+public:
+    using LinearDelayLine =
+        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+
+    EffectEngine();
+
+    // A spec with a sample rate of zero or less is refused and leaves the engine as it was.
+    void prepare(const juce::dsp::ProcessSpec& spec);
+
+    // Processes the block in place. The transport state is read from the play head once per
+    // block; without a play head, or without a position, the block is processed as playing.
+    void process(juce::AudioBuffer<float>& buffer, float tempo, juce::AudioPlayHead* playHead);
+
+    static float softClip(float x) noexcept;
+    static float averageEvenChannels(const juce::AudioBuffer<float>& buffer, int index) noexcept;
+    static float averageOddChannels(const juce::AudioBuffer<float>& buffer, int index) noexcept;
+
+    // The rotation-gated amount, in [0, 1], of a bipolar mix value from -100 to 100.
+    float mixAmount(float mix) const noexcept;
+
+    void updateFilterCoefficients();
+
+    // The lengths in beats of the 20 tempo divisions, from "1/64 T" to "2 BARS".
+    static constexpr std::array<float, 20> syncDivisionBeats{
+        1.0f / 24.0f, 1.0f / 16.0f, 3.0f / 32.0f, 1.0f / 12.0f, 1.0f / 8.0f, 3.0f / 16.0f,
+        1.0f / 6.0f,  1.0f / 4.0f,  3.0f / 8.0f,  1.0f / 3.0f,  1.0f / 2.0f, 3.0f / 4.0f,
+        2.0f / 3.0f,  1.0f,         3.0f / 2.0f,  4.0f / 3.0f,  2.0f,        3.0f,
+        4.0f,         8.0f};
+
+    // The raw parameter values in their own units, written by the processor from whichever
+    // thread changes a parameter and read here without a lock.
+    RelaxedAtomicFloat rotateFixed{18.0f}, rotateFree{1200.0f}, rotateSync{1.0f}, shape{60.0f},
+        space{70.0f}, echoFixed{10.0f}, echoFree{200.0f}, echoSync{1.0f}, gainColor{100.0f},
+        gainMix{0.0f}, filterFreq{800.0f}, filterMix{0.0f}, widthPan{0.0f}, widthMix{0.0f},
+        bendRange{50.0f}, bendMix{0.0f}, sliceTime{50.0f}, sliceMix{0.0f}, input{0.0f},
+        mix{100.0f}, output{0.0f};
+
+    float getSampleRate() const noexcept { return sampleRate; }
+    float getBpm() const noexcept { return bpm; }
+    double getRotationPhase() const noexcept { return rotationPhase; }
+    double getRotationIncrement() const noexcept { return rotationIncrement; }
+    double getRotationTriangle() const noexcept { return rotationTriangle; }
+    int getSliceCounter() const noexcept { return sliceCounter; }
+    bool isSliceMuted() const noexcept { return sliceMuted; }
+
+    // Test hook: places the rotation clock at a phase, as if it had advanced there.
+    void setRotationPhaseForTesting(double phase) noexcept;
+
+private:
+    void resetParametersToDefaults() noexcept;
+    void resetRunningState() noexcept;
+    void copyIntoReverbBuffer(const juce::AudioBuffer<float>& buffer);
+    void holdWhileStopped() noexcept;
+    void trackTempo(float tempo) noexcept;
+    double computeRotationIncrement(float tempo) const noexcept;
+    void advanceRotation() noexcept;
+    void advanceSliceClock() noexcept;
+    float processChannelSample(int channel, float sample, float left, float right, float mono);
+
+    float sampleRate = 44100.0f;
+    float bpm = 120.0f;
+
+    const float shapeDepthDb = -12.0f;
+    double rotationPhase = 0.0;
+    double rotationIncrement = 0.0;
+    double rotationTriangle = 0.0;
+    int preparedChannels = 0;
+
+    juce::AudioBuffer<float> reverbBuffer;
+    juce::MidiBuffer reverbMidi;
+
+    LinearDelayLine echoDelay;
+    std::array<juce::dsp::IIR::Filter<float>, 2> lowPassFilters;
+    LinearDelayLine widthDelay;
+    const float widthDelaySeconds = 0.012f;
+    LinearDelayLine bendDelay;
+    const float bendDepthSeconds = 0.1f;
+    int sliceCounter = 0;
+    bool sliceMuted = false;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> sliceSmoother;
+
+    // The design inputs of the low-pass coefficients now in the filters, so that a new design
+    // is made only when one of them changes.
+    float designedFilterFreq = -1.0f;
+    float designedSampleRate = -1.0f;
+};

@@ -1,0 +1,255 @@
+#include "TBVeyrun3DAutoPannerAudioProcessor.h"
+
+#include "ParameterConstants.h"
+
+namespace
+{
+constexpr int parameterVersionHint = 1;
+constexpr float defaultTempo = 120.0f;
+
+// Each parameter ID with the engine field that mirrors it, in the host's parameter order.
+struct ParameterBinding
+{
+    const juce::String& id;
+    RelaxedAtomicFloat EffectEngine::*field;
+};
+
+const std::array<ParameterBinding, 21>& parameterBindings()
+{
+    namespace id = ParameterIDs;
+    static const std::array<ParameterBinding, 21> bindings{{
+        {id::rotateFixed, &EffectEngine::rotateFixed}, {id::rotateFree, &EffectEngine::rotateFree},
+        {id::rotateSync, &EffectEngine::rotateSync},   {id::shape, &EffectEngine::shape},
+        {id::space, &EffectEngine::space},             {id::echoFixed, &EffectEngine::echoFixed},
+        {id::echoFree, &EffectEngine::echoFree},       {id::echoSync, &EffectEngine::echoSync},
+        {id::gainColor, &EffectEngine::gainColor},     {id::gainMix, &EffectEngine::gainMix},
+        {id::filterFreq, &EffectEngine::filterFreq},   {id::filterMix, &EffectEngine::filterMix},
+        {id::widthPan, &EffectEngine::widthPan},       {id::widthMix, &EffectEngine::widthMix},
+        {id::bendRange, &EffectEngine::bendRange},     {id::bendMix, &EffectEngine::bendMix},
+        {id::sliceTime, &EffectEngine::sliceTime},     {id::sliceMix, &EffectEngine::sliceMix},
+        {id::input, &EffectEngine::input},             {id::mix, &EffectEngine::mix},
+        {id::output, &EffectEngine::output},
+    }};
+    return bindings;
+}
+
+juce::String valueToTextWidthPan(float value, int /*maximumLength*/)
+{
+    // Zero reads "0", never "-0.00"; the text is never shortened.
+    if (static_cast<int>(value * 100.0f) == 0)
+        return "0";
+    return juce::String(value, 2);
+}
+
+float textToValueWidthPan(const juce::String& text)
+{
+    if (text == "0")
+        return 0.0f;
+    return text.getFloatValue();
+}
+
+std::unique_ptr<juce::AudioParameterFloat>
+makeParameter(const juce::String& id, const juce::String& name, float start, float end,
+              float interval, float skew, float defaultValue,
+              const juce::AudioParameterFloatAttributes& attributes = {})
+{
+    return std::make_unique<juce::AudioParameterFloat>(
+        juce::ParameterID{id, parameterVersionHint}, name,
+        juce::NormalisableRange<float>{start, end, interval, skew}, defaultValue, attributes);
+}
+} // namespace
+
+TBVeyrun3DAutoPannerAudioProcessor::TBVeyrun3DAutoPannerAudioProcessor()
+    : juce::AudioProcessor(BusesProperties()
+                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts(*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    for (const auto& binding : parameterBindings())
+        apvts.addParameterListener(binding.id, this);
+}
+
+TBVeyrun3DAutoPannerAudioProcessor::~TBVeyrun3DAutoPannerAudioProcessor()
+{
+    for (const auto& binding : parameterBindings())
+        apvts.removeParameterListener(binding.id, this);
+}
+
+const juce::StringArray& TBVeyrun3DAutoPannerAudioProcessor::parameterIDs()
+{
+    static const juce::StringArray ids = [] {
+        juce::StringArray result;
+        for (const auto& binding : parameterBindings())
+            result.add(binding.id);
+        return result;
+    }();
+    return ids;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout
+TBVeyrun3DAutoPannerAudioProcessor::createParameterLayout()
+{
+    namespace id = ParameterIDs;
+    namespace name = ParameterNames;
+
+    const auto widthPanText = juce::AudioParameterFloatAttributes()
+                                  .withStringFromValueFunction(valueToTextWidthPan)
+                                  .withValueFromStringFunction(textToValueWidthPan);
+
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
+    parameters.push_back(makeParameter(id::rotateFixed, name::rotateFixed, 0, 19, 1, 1, 18));
+    parameters.push_back(makeParameter(id::rotateFree, name::rotateFree, 5, 5000, 1, 1, 1200));
+    parameters.push_back(makeParameter(id::rotateSync, name::rotateSync, 0, 1, 1, 1, 1));
+    parameters.push_back(makeParameter(id::shape, name::shape, -100, 100, 0.01f, 1, 60));
+    parameters.push_back(makeParameter(id::space, name::space, 0, 100, 0.01f, 1, 70));
+    parameters.push_back(makeParameter(id::echoFixed, name::echoFixed, 0, 19, 1, 1, 10));
+    parameters.push_back(makeParameter(id::echoFree, name::echoFree, 5, 2000, 1, 1, 200));
+    parameters.push_back(makeParameter(id::echoSync, name::echoSync, 0, 1, 1, 1, 1));
+    parameters.push_back(makeParameter(id::gainColor, name::gainColor, 0, 100, 0.01f, 1, 100));
+    parameters.push_back(makeParameter(id::gainMix, name::gainMix, -100, 100, 0.01f, 1, 0));
+    parameters.push_back(makeParameter(id::filterFreq, name::filterFreq, 20, 12000, 0.01f, 0.4f,
+                                       800));
+    parameters.push_back(makeParameter(id::filterMix, name::filterMix, -100, 100, 0.01f, 1, 0));
+    parameters.push_back(makeParameter(id::widthPan, name::widthPan, -100, 100, 0.01f, 1, 0,
+                                       widthPanText));
+    parameters.push_back(makeParameter(id::widthMix, name::widthMix, -100, 100, 0.01f, 1, 0));
+    parameters.push_back(makeParameter(id::bendRange, name::bendRange, 0, 100, 0.01f, 1, 50));
+    parameters.push_back(makeParameter(id::bendMix, name::bendMix, -100, 100, 0.01f, 1, 0));
+    parameters.push_back(makeParameter(id::sliceTime, name::sliceTime, 10, 200, 1, 1, 50));
+    parameters.push_back(makeParameter(id::sliceMix, name::sliceMix, -100, 100, 0.01f, 1, 0));
+    parameters.push_back(makeParameter(id::input, name::input, -12, 12, 0.01f, 1, 0));
+    parameters.push_back(makeParameter(id::mix, name::mix, 0, 100, 0.01f, 1, 100));
+    parameters.push_back(makeParameter(id::output, name::output, -12, 12, 0.01f, 1, 0));
+    return {parameters.begin(), parameters.end()};
+}
+
+void TBVeyrun3DAutoPannerAudioProcessor::parameterChanged(const juce::String&, float)
+{
+    updateParameters();
+}
+
+void TBVeyrun3DAutoPannerAudioProcessor::updateParameters()
+{
+    for (const auto& binding : parameterBindings())
+        effectEngine.*binding.field = apvts.getRawParameterValue(binding.id)->load();
+}
+
+const juce::String TBVeyrun3DAutoPannerAudioProcessor::getName() const
+{
+    return "Veyrun 3D Auto Panner";
+}
+
+void TBVeyrun3DAutoPannerAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
+{
+    const auto numChannels = static_cast<juce::uint32>(getTotalNumOutputChannels());
+    const auto blockSize = static_cast<juce::uint32>(juce::jmax(0, samplesPerBlock));
+    effectEngine.prepare({sampleRate, blockSize, numChannels});
+    wetBuffer.setSize(static_cast<int>(numChannels), static_cast<int>(blockSize), false, false,
+                      true);
+    updateParameters();
+}
+
+void TBVeyrun3DAutoPannerAudioProcessor::releaseResources() {}
+
+void TBVeyrun3DAutoPannerAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
+                                                      juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = getTotalNumOutputChannels();
+    for (int channel = numInputs; channel < numOutputs; ++channel)
+        buffer.clear(channel, 0, buffer.getNumSamples());
+
+    applyInputStage(buffer);
+
+    // The buffer keeps the dry signal; the engine processes a copy. The copy's storage is
+    // kept from block to block and only grows if a host exceeds the prepared block size.
+    wetBuffer.setSize(buffer.getNumChannels(), buffer.getNumSamples(), false, false, true);
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        wetBuffer.copyFrom(channel, 0, buffer, channel, 0, buffer.getNumSamples());
+
+    effectEngine.process(wetBuffer, tempoFromPlayHead(), getPlayHead());
+
+    applyOutputStage(buffer);
+}
+
+float TBVeyrun3DAutoPannerAudioProcessor::tempoFromPlayHead() const
+{
+    if (auto* playHead = getPlayHead())
+        if (const auto position = playHead->getPosition())
+            if (const auto bpm = position->getBpm())
+                return static_cast<float>(*bpm);
+    return defaultTempo;
+}
+
+void TBVeyrun3DAutoPannerAudioProcessor::applyInputStage(juce::AudioBuffer<float>& buffer) const
+{
+    const float gain = juce::Decibels::decibelsToGain(static_cast<float>(effectEngine.input));
+    for (int channel = 0; channel < getTotalNumOutputChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer(channel);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            samples[i] = EffectEngine::softClip(samples[i] * gain);
+    }
+}
+
+void TBVeyrun3DAutoPannerAudioProcessor::applyOutputStage(juce::AudioBuffer<float>& buffer) const
+{
+    const float wetAmount = effectEngine.mix / 100.0f;
+    const float gain = juce::Decibels::decibelsToGain(static_cast<float>(effectEngine.output));
+    for (int channel = 0; channel < getTotalNumOutputChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer(channel);
+        const auto* wet = wetBuffer.getReadPointer(channel);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const float mixed = (1.0f - wetAmount) * samples[i] + wetAmount * wet[i];
+            samples[i] = EffectEngine::softClip(gain * mixed);
+        }
+    }
+}
+
+double TBVeyrun3DAutoPannerAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool TBVeyrun3DAutoPannerAudioProcessor::acceptsMidi() const { return false; }
+bool TBVeyrun3DAutoPannerAudioProcessor::producesMidi() const { return false; }
+bool TBVeyrun3DAutoPannerAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* TBVeyrun3DAutoPannerAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+bool TBVeyrun3DAutoPannerAudioProcessor::hasEditor() const { return false; }
+int TBVeyrun3DAutoPannerAudioProcessor::getNumPrograms() { return 1; }
+int TBVeyrun3DAutoPannerAudioProcessor::getCurrentProgram() { return 0; }
+void TBVeyrun3DAutoPannerAudioProcessor::setCurrentProgram(int) {}
+const juce::String TBVeyrun3DAutoPannerAudioProcessor::getProgramName(int) { return {}; }
+void TBVeyrun3DAutoPannerAudioProcessor::changeProgramName(int, const juce::String&) {}
+
+void TBVeyrun3DAutoPannerAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    const auto state = apvts.copyState();
+    if (const auto xml = state.createXml())
+        copyXmlToBinary(*xml, destData);
+}
+
+void TBVeyrun3DAutoPannerAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    if (xml != nullptr && xml->hasTagName(apvts.state.getType()))
+        apvts.replaceState(juce::ValueTree::fromXml(*xml));
+}
+
+bool TBVeyrun3DAutoPannerAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto& output = layouts.getMainOutputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == output;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TBVeyrun3DAutoPannerAudioProcessor();
+}
