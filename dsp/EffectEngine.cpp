@@ -5,7 +5,7 @@
 namespace
 {
 constexpr float defaultTempo = 120.0f;
-constexpr double twoPi = 6.2831854820251465;   // 2 pi rounded to single precision
+constexpr double twoPi = 6.2831854820251465;     // 2 pi rounded to single precision
 constexpr double twoOverPi = 0.6366197466850281; // 2 / pi rounded to single precision
 constexpr float lowPassQ = 0.7f;
 // The low-pass design is only valid below half the sample rate; above this fraction of the
@@ -50,9 +50,11 @@ void EffectEngine::prepare(const juce::dsp::ProcessSpec& spec)
     echoDelay.prepare(spec);
     echoDelay.setMaximumDelayInSamples(maximumDelayInSamples(10.0f, sampleRate));
 
+    // Designing before the reset sizes each filter's state for its second-order design here,
+    // rather than on the first processed sample.
+    updateFilterCoefficients();
     for (auto& filter : lowPassFilters)
         filter.reset();
-    updateFilterCoefficients();
 
     widthDelay.prepare(spec);
     widthDelay.setMaximumDelayInSamples(maximumDelayInSamples(10.0f, sampleRate));
@@ -145,9 +147,9 @@ void EffectEngine::process(juce::AudioBuffer<float>& buffer, float tempo,
             widthDelay.pushSample(channel, mono);
 
         for (int channel = 0; channel < numChannels; ++channel)
-            buffer.setSample(channel, i,
-                             processChannelSample(channel, buffer.getSample(channel, i), left,
-                                                  right, mono));
+            buffer.setSample(
+                channel, i,
+                processChannelSample(channel, buffer.getSample(channel, i), left, right, mono));
 
         ++sliceCounter;
     }
@@ -192,8 +194,8 @@ void EffectEngine::advanceRotation() noexcept
     rotationPhase += rotationIncrement;
     // One subtraction covers every ordinary increment; the floor keeps an absurd one bounded.
     if (rotationPhase >= 1.0)
-        rotationPhase = std::isfinite(rotationPhase) ? rotationPhase - std::floor(rotationPhase)
-                                                     : 0.0;
+        rotationPhase =
+            std::isfinite(rotationPhase) ? rotationPhase - std::floor(rotationPhase) : 0.0;
     rotationTriangle = std::asin(std::sin((rotationPhase + 0.5) * twoPi)) * twoOverPi;
 }
 

@@ -36,18 +36,18 @@ public:
 
     // The lengths in beats of the 20 tempo divisions, from "1/64 T" to "2 BARS".
     static constexpr std::array<float, 20> syncDivisionBeats{
-        1.0f / 24.0f, 1.0f / 16.0f, 3.0f / 32.0f, 1.0f / 12.0f, 1.0f / 8.0f, 3.0f / 16.0f,
-        1.0f / 6.0f,  1.0f / 4.0f,  3.0f / 8.0f,  1.0f / 3.0f,  1.0f / 2.0f, 3.0f / 4.0f,
-        2.0f / 3.0f,  1.0f,         3.0f / 2.0f,  4.0f / 3.0f,  2.0f,        3.0f,
-        4.0f,         8.0f};
+        1.0f / 24.0f, 1.0f / 16.0f, 3.0f / 32.0f, 1.0f / 12.0f, 1.0f / 8.0f,
+        3.0f / 16.0f, 1.0f / 6.0f,  1.0f / 4.0f,  3.0f / 8.0f,  1.0f / 3.0f,
+        1.0f / 2.0f,  3.0f / 4.0f,  2.0f / 3.0f,  1.0f,         3.0f / 2.0f,
+        4.0f / 3.0f,  2.0f,         3.0f,         4.0f,         8.0f};
 
     // The raw parameter values in their own units, written by the processor from whichever
     // thread changes a parameter and read here without a lock.
     RelaxedAtomicFloat rotateFixed{18.0f}, rotateFree{1200.0f}, rotateSync{1.0f}, shape{60.0f},
         space{70.0f}, echoFixed{10.0f}, echoFree{200.0f}, echoSync{1.0f}, gainColor{100.0f},
         gainMix{0.0f}, filterFreq{800.0f}, filterMix{0.0f}, widthPan{0.0f}, widthMix{0.0f},
-        bendRange{50.0f}, bendMix{0.0f}, sliceTime{50.0f}, sliceMix{0.0f}, input{0.0f},
-        mix{100.0f}, output{0.0f};
+        bendRange{50.0f}, bendMix{0.0f}, sliceTime{50.0f}, sliceMix{0.0f}, input{0.0f}, mix{100.0f},
+        output{0.0f};
 
     float getSampleRate() const noexcept { return sampleRate; }
     float getBpm() const noexcept { return bpm; }

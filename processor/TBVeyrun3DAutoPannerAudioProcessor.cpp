@@ -18,16 +18,26 @@ const std::array<ParameterBinding, 21>& parameterBindings()
 {
     namespace id = ParameterIDs;
     static const std::array<ParameterBinding, 21> bindings{{
-        {id::rotateFixed, &EffectEngine::rotateFixed}, {id::rotateFree, &EffectEngine::rotateFree},
-        {id::rotateSync, &EffectEngine::rotateSync},   {id::shape, &EffectEngine::shape},
-        {id::space, &EffectEngine::space},             {id::echoFixed, &EffectEngine::echoFixed},
-        {id::echoFree, &EffectEngine::echoFree},       {id::echoSync, &EffectEngine::echoSync},
-        {id::gainColor, &EffectEngine::gainColor},     {id::gainMix, &EffectEngine::gainMix},
-        {id::filterFreq, &EffectEngine::filterFreq},   {id::filterMix, &EffectEngine::filterMix},
-        {id::widthPan, &EffectEngine::widthPan},       {id::widthMix, &EffectEngine::widthMix},
-        {id::bendRange, &EffectEngine::bendRange},     {id::bendMix, &EffectEngine::bendMix},
-        {id::sliceTime, &EffectEngine::sliceTime},     {id::sliceMix, &EffectEngine::sliceMix},
-        {id::input, &EffectEngine::input},             {id::mix, &EffectEngine::mix},
+        {id::rotateFixed, &EffectEngine::rotateFixed},
+        {id::rotateFree, &EffectEngine::rotateFree},
+        {id::rotateSync, &EffectEngine::rotateSync},
+        {id::shape, &EffectEngine::shape},
+        {id::space, &EffectEngine::space},
+        {id::echoFixed, &EffectEngine::echoFixed},
+        {id::echoFree, &EffectEngine::echoFree},
+        {id::echoSync, &EffectEngine::echoSync},
+        {id::gainColor, &EffectEngine::gainColor},
+        {id::gainMix, &EffectEngine::gainMix},
+        {id::filterFreq, &EffectEngine::filterFreq},
+        {id::filterMix, &EffectEngine::filterMix},
+        {id::widthPan, &EffectEngine::widthPan},
+        {id::widthMix, &EffectEngine::widthMix},
+        {id::bendRange, &EffectEngine::bendRange},
+        {id::bendMix, &EffectEngine::bendMix},
+        {id::sliceTime, &EffectEngine::sliceTime},
+        {id::sliceMix, &EffectEngine::sliceMix},
+        {id::input, &EffectEngine::input},
+        {id::mix, &EffectEngine::mix},
         {id::output, &EffectEngine::output},
     }};
     return bindings;
@@ -35,8 +45,10 @@ const std::array<ParameterBinding, 21>& parameterBindings()
 
 juce::String valueToTextWidthPan(float value, int /*maximumLength*/)
 {
-    // Zero reads "0", never "-0.00"; the text is never shortened.
-    if (static_cast<int>(value * 100.0f) == 0)
+    // Zero reads "0", never "-0.00"; the text is never shortened. Rounding rather than
+    // truncating keeps one step from zero reading "0.01" after the host's round trip through
+    // the normalised value, which lands a hair below the step.
+    if (juce::roundToInt(value * 100.0f) == 0)
         return "0";
     return juce::String(value, 2);
 }
@@ -77,7 +89,8 @@ TBVeyrun3DAutoPannerAudioProcessor::~TBVeyrun3DAutoPannerAudioProcessor()
 
 const juce::StringArray& TBVeyrun3DAutoPannerAudioProcessor::parameterIDs()
 {
-    static const juce::StringArray ids = [] {
+    static const juce::StringArray ids = []
+    {
         juce::StringArray result;
         for (const auto& binding : parameterBindings())
             result.add(binding.id);
@@ -107,11 +120,11 @@ TBVeyrun3DAutoPannerAudioProcessor::createParameterLayout()
     parameters.push_back(makeParameter(id::echoSync, name::echoSync, 0, 1, 1, 1, 1));
     parameters.push_back(makeParameter(id::gainColor, name::gainColor, 0, 100, 0.01f, 1, 100));
     parameters.push_back(makeParameter(id::gainMix, name::gainMix, -100, 100, 0.01f, 1, 0));
-    parameters.push_back(makeParameter(id::filterFreq, name::filterFreq, 20, 12000, 0.01f, 0.4f,
-                                       800));
+    parameters.push_back(
+        makeParameter(id::filterFreq, name::filterFreq, 20, 12000, 0.01f, 0.4f, 800));
     parameters.push_back(makeParameter(id::filterMix, name::filterMix, -100, 100, 0.01f, 1, 0));
-    parameters.push_back(makeParameter(id::widthPan, name::widthPan, -100, 100, 0.01f, 1, 0,
-                                       widthPanText));
+    parameters.push_back(
+        makeParameter(id::widthPan, name::widthPan, -100, 100, 0.01f, 1, 0, widthPanText));
     parameters.push_back(makeParameter(id::widthMix, name::widthMix, -100, 100, 0.01f, 1, 0));
     parameters.push_back(makeParameter(id::bendRange, name::bendRange, 0, 100, 0.01f, 1, 50));
     parameters.push_back(makeParameter(id::bendMix, name::bendMix, -100, 100, 0.01f, 1, 0));
@@ -210,21 +223,45 @@ void TBVeyrun3DAutoPannerAudioProcessor::applyOutputStage(juce::AudioBuffer<floa
     }
 }
 
-double TBVeyrun3DAutoPannerAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool TBVeyrun3DAutoPannerAudioProcessor::acceptsMidi() const { return false; }
-bool TBVeyrun3DAutoPannerAudioProcessor::producesMidi() const { return false; }
-bool TBVeyrun3DAutoPannerAudioProcessor::isMidiEffect() const { return false; }
+double TBVeyrun3DAutoPannerAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool TBVeyrun3DAutoPannerAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool TBVeyrun3DAutoPannerAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool TBVeyrun3DAutoPannerAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
 
 juce::AudioProcessorEditor* TBVeyrun3DAutoPannerAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor(*this);
 }
 
-bool TBVeyrun3DAutoPannerAudioProcessor::hasEditor() const { return false; }
-int TBVeyrun3DAutoPannerAudioProcessor::getNumPrograms() { return 1; }
-int TBVeyrun3DAutoPannerAudioProcessor::getCurrentProgram() { return 0; }
+bool TBVeyrun3DAutoPannerAudioProcessor::hasEditor() const
+{
+    return false;
+}
+int TBVeyrun3DAutoPannerAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int TBVeyrun3DAutoPannerAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void TBVeyrun3DAutoPannerAudioProcessor::setCurrentProgram(int) {}
-const juce::String TBVeyrun3DAutoPannerAudioProcessor::getProgramName(int) { return {}; }
+const juce::String TBVeyrun3DAutoPannerAudioProcessor::getProgramName(int)
+{
+    return {};
+}
 void TBVeyrun3DAutoPannerAudioProcessor::changeProgramName(int, const juce::String&) {}
 
 void TBVeyrun3DAutoPannerAudioProcessor::getStateInformation(juce::MemoryBlock& destData)

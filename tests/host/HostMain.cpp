@@ -139,9 +139,9 @@ int render(VST3TestHost& host, const Options& options)
 
     options.out.deleteFile();
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
-        options.out.createOutputStream().release(), options.sampleRate,
-        static_cast<unsigned int>(signal.getNumChannels()), 24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(options.out.createOutputStream().release(), options.sampleRate,
+                            static_cast<unsigned int>(signal.getNumChannels()), 24, {}, 0));
     if (writer == nullptr)
         throw std::runtime_error("cannot write " + options.out.getFullPathName().toStdString());
     writer->writeFromAudioSampleBuffer(signal, 0, signal.getNumSamples());

@@ -10,7 +10,8 @@ VST3TestHost::VST3TestHost(const juce::File& bundle)
     juce::OwnedArray<juce::PluginDescription> descriptions;
     format->findAllTypesForFile(descriptions, bundle.getFullPathName());
     if (descriptions.isEmpty())
-        throw std::runtime_error("no VST3 plug-in found in " + bundle.getFullPathName().toStdString());
+        throw std::runtime_error("no VST3 plug-in found in " +
+                                 bundle.getFullPathName().toStdString());
 
     juce::String error;
     instance = format->createInstanceFromDescription(*descriptions[0], 44100.0, 512, error);
@@ -28,13 +29,22 @@ VST3TestHost::~VST3TestHost()
 
 juce::File VST3TestHost::builtBundle()
 {
-    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable("VEYRUN_VST3_BUNDLE", {});
-    return juce::File(fromEnvironment.isNotEmpty() ? fromEnvironment : juce::String(VEYRUN_VST3_BUNDLE));
+    const auto fromEnvironment =
+        juce::SystemStats::getEnvironmentVariable("VEYRUN_VST3_BUNDLE", {});
+    return juce::File(fromEnvironment.isNotEmpty() ? fromEnvironment
+                                                   : juce::String(VEYRUN_VST3_BUNDLE));
 }
 
 bool VST3TestHost::setLayout(const juce::AudioChannelSet& input,
                              const juce::AudioChannelSet& output)
 {
+    // VST3 changes bus arrangements only while the plug-in is inactive.
+    if (prepared)
+    {
+        instance->releaseResources();
+        prepared = false;
+    }
+
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add(input);
     layout.outputBuses.add(output);
