@@ -258,9 +258,11 @@ int TBVeyrun3DAutoPannerAudioProcessor::getCurrentProgram()
     return 0;
 }
 void TBVeyrun3DAutoPannerAudioProcessor::setCurrentProgram(int) {}
+// VST3 hosts and Steinberg's validator refuse a program without a name, so the one program
+// carries the plug-in's.
 const juce::String TBVeyrun3DAutoPannerAudioProcessor::getProgramName(int)
 {
-    return {};
+    return getName();
 }
 void TBVeyrun3DAutoPannerAudioProcessor::changeProgramName(int, const juce::String&) {}
 

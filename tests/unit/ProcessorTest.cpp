@@ -170,6 +170,7 @@ TEST_F(ProcessorTest, DescribesItselfAsAnEffectWithOneProgram)
     EXPECT_EQ(processor.getTailLengthSeconds(), 0.0);
     EXPECT_EQ(processor.getNumPrograms(), 1);
     EXPECT_EQ(processor.getCurrentProgram(), 0);
+    EXPECT_EQ(processor.getProgramName(0), "Veyrun 3D Auto Panner");
     EXPECT_EQ(processor.getLatencySamples(), 0);
     EXPECT_EQ(processor.getBus(true, 0)->getName(), "Input");
     EXPECT_EQ(processor.getBus(false, 0)->getName(), "Output");
