@@ -47,6 +47,10 @@ void EffectEngine::prepare(const juce::dsp::ProcessSpec& spec)
     reverbBuffer.setSize(preparedChannels, static_cast<int>(spec.maximumBlockSize), false, false,
                          true);
 
+    room.prepare(spec);
+    roomSettings = {20000.0f, 0.6f, 0.3f, 0.4f, 2.25f, 1.0f};
+    room.setSettings(roomSettings);
+
     echoDelay.prepare(spec);
     echoDelay.setMaximumDelayInSamples(maximumDelayInSamples(10.0f, sampleRate));
 
@@ -100,6 +104,7 @@ void EffectEngine::resetRunningState() noexcept
     rotationPhase = 0.0;
     rotationIncrement = 0.0;
     rotationTriangle = 0.0;
+    room.reset();
     echoDelay.reset();
     for (auto& filter : lowPassFilters)
         filter.reset();
@@ -113,6 +118,7 @@ void EffectEngine::process(juce::AudioBuffer<float>& buffer, float tempo,
                            juce::AudioPlayHead* playHead)
 {
     copyIntoReverbBuffer(buffer);
+    room.process(reverbBuffer, reverbMidi);
 
     const int numSamples = buffer.getNumSamples();
     if (numSamples == 0)

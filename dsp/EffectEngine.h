@@ -1,6 +1,8 @@
 #pragma once
 
+#include "GardnerLargeRoom.h"
 #include "RelaxedAtomicFloat.h"
+#include "ReverbSettings.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -55,6 +57,8 @@ public:
     double getRotationIncrement() const noexcept { return rotationIncrement; }
     double getRotationTriangle() const noexcept { return rotationTriangle; }
     int getSliceCounter() const noexcept { return sliceCounter; }
+    // The room's output for the last block, which the chain reads as its reverb send.
+    const juce::AudioBuffer<float>& getRoomOutput() const noexcept { return reverbBuffer; }
     bool isSliceMuted() const noexcept { return sliceMuted; }
 
     // Test hook: places the rotation clock at a phase, as if it had advanced there.
@@ -80,8 +84,10 @@ private:
     double rotationTriangle = 0.0;
     int preparedChannels = 0;
 
+    GardnerLargeRoom room;
     juce::AudioBuffer<float> reverbBuffer;
     juce::MidiBuffer reverbMidi;
+    ReverbSettings roomSettings;
 
     LinearDelayLine echoDelay;
     std::array<juce::dsp::IIR::Filter<float>, 2> lowPassFilters;

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "FeedbackLowPass.h"
+#include "LFO.h"
+#include "ReverbProcessorBase.h"
+#include "RoomDelayLine.h"
+
+#include <array>
+#include <vector>
+
+// What every Gardner room shares around its own network: the settings, the delay lines and
+// their per-channel delay set-up, the per-channel LFOs that move the modulated lines, and the
+// feedback path through a low-pass back into the next input sample. A room supplies its line
+// times and the network that runs on one sample of one channel.
+//
+// Channels are processed one after the other, each over the whole block. One or two channels
+// are handled; channel 1 lags channel 0 by 23 samples in every line.
+class GardnerRoom : public ReverbProcessorBase
+{
+public:
+    static constexpr int maximumChannels = 2;
+
+    void prepare(const juce::dsp::ProcessSpec& spec) override;
+
+    // Channels the room was not prepared for (or beyond the second) have no state and come
+    // back silent.
+    void process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    // Clears the delay lines and the low-pass state. The LFO phases and the feedback sample
+    // that each channel's next input receives are kept.
+    void reset() override;
+
+    const ReverbSettings& getSettings() const override { return settings; }
+
+    // Stores the settings with `size` replaced by 1.5 x size + 0.25. Settings equal to the
+    // stored ones change nothing, so handing back what getSettings returns is harmless.
+    void setSettings(const ReverbSettings& newSettings) override;
+
+    int getNumLines() const noexcept { return static_cast<int>(lines.size()); }
+
+    // The delay in samples that a line holds now: after a block, the last channel's, and for
+    // a modulated line its last modulated value.
+    float getLineDelay(int lineIndex) const;
+
+protected:
+    // The nominal time of every line in milliseconds, in the order the room numbers them.
+    explicit GardnerRoom(std::vector<double> lineMilliseconds);
+
+    struct NetworkOutput
+    {
+        float wet;     // the room's output sample
+        float loopEnd; // what the feedback path takes, before its gain
+    };
+
+    // One sample of the room's network on one channel. `input` already holds the channel's
+    // feedback; `dry` is the block's sample as it arrived.
+    virtual NetworkOutput processNetwork(int channel, float input, float dry,
+                                         const LfoOutput& modulation) = 0;
+
+    RoomDelayLine& line(int lineIndex) { return lines[static_cast<size_t>(lineIndex)]; }
+
+    // Moves a modulated line around its base delay for the current channel. A result below
+    // zero cannot be a delay, so the line keeps its previous one.
+    void modulate(int lineIndex, double lfoValue);
+
+    // Tap weights are double constants; the weighted sample is rounded to float when stored.
+    static float tap(double weight, float sample) { return static_cast<float>(weight * sample); }
+    static float addTap(float sum, double weight, float sample)
+    {
+        return static_cast<float>(sum + weight * sample);
+    }
+
+private:
+    void processChannel(int channel, float* samples, int numSamples);
+    void followModulationRate(int channel);
+    void setBaseDelays(int channel, float msFactor);
+
+    ReverbSettings settings;
+    std::vector<RoomDelayLine> lines;
+    FeedbackLowPass lowpass;
+    LfoSettings lfoSettings;
+    LfoOutput lfoOutput;
+    std::vector<LFO> lfos;
+    std::array<float, maximumChannels> channelFeedback{};
+    std::array<float, maximumChannels> channelOffset{0.0f, 23.0f};
+    int sampleRate = 44100;
+
+    std::vector<double> lineMilliseconds;
+    std::vector<float> baseDelays; // per line, for the channel being processed
+};

@@ -1,0 +1,86 @@
+#include "AllocationCounter.h"
+#include "RoomTestSignals.h"
+#include "dsp/EffectEngine.h"
+#include "dsp/GardnerLargeRoom.h"
+
+#include <gtest/gtest.h>
+
+// The engine's large room: prepared with the engine and run over a copy of every block.
+namespace
+{
+using namespace roomtest;
+
+class TransportPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setIsPlaying(playing);
+        position.setBpm(120.0);
+        return position;
+    }
+
+    bool playing = true;
+};
+
+class EffectEngineRoomTest : public ::testing::Test
+{
+protected:
+    static constexpr double sampleRate = 44100.0;
+    static constexpr int blockSize = 256;
+
+    void SetUp() override
+    {
+        engine.prepare({sampleRate, blockSize, 2});
+        prepare(referenceRoom, sampleRate, 2, blockSize);
+        referenceRoom.setSettings(engineSettings());
+    }
+
+    EffectEngine engine;
+    GardnerLargeRoom referenceRoom;
+    TransportPlayHead playHead;
+};
+
+TEST_F(EffectEngineRoomTest, RoomHearsEveryBlockWithTheEngineSettingsPlayingOrStopped)
+{
+    for (int block = 0; block < 12; ++block)
+    {
+        SCOPED_TRACE(block);
+        playHead.playing = block % 3 != 1;
+        auto buffer = noise(2, blockSize, block + 1);
+        auto expected = buffer;
+
+        engine.process(buffer, 120.0f, &playHead);
+        process(referenceRoom, expected);
+        ASSERT_TRUE(identical(engine.getRoomOutput(), expected));
+    }
+}
+
+TEST_F(EffectEngineRoomTest, ImpulseReachesTheRoomOutputWhileStopped)
+{
+    playHead.playing = false;
+    auto buffer = impulse(2, blockSize);
+    engine.process(buffer, 120.0f, &playHead);
+    buffer = silence(2, blockSize);
+    engine.process(buffer, 120.0f, &playHead);
+
+    // Sample 308 of the impulse is sample 52 of the second block.
+    const auto& output = engine.getRoomOutput();
+    EXPECT_EQ(firstNonZero(output, 0), 52);
+    EXPECT_FLOAT_EQ(output.getSample(0, 52), 0.68f * 0.09f);
+}
+
+TEST_F(EffectEngineRoomTest, ProcessAllocatesNothingForBlocksUpToThePreparedSize)
+{
+    auto full = noise(2, blockSize);
+    auto shorter = noise(2, blockSize / 2);
+
+    const AllocationCounter counter;
+    engine.process(full, 120.0f, &playHead);
+    engine.process(shorter, 120.0f, &playHead);
+    playHead.playing = false;
+    engine.process(full, 120.0f, &playHead);
+    EXPECT_EQ(counter.getCount(), 0);
+}
+} // namespace
