@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "TestPlayHead.h"
 #include "processor/ParameterConstants.h"
 #include "processor/TBVeyrun3DAutoPannerAudioProcessor.h"
@@ -194,4 +195,34 @@ TEST_F(ProcessorTest, UnpreparedProcessorsAreBuiltAndDestroyedCleanly)
         TBVeyrun3DAutoPannerAudioProcessor shortLived;
         EXPECT_EQ(shortLived.getParameters().size(), 21);
     }
+}
+
+TEST_F(ProcessorTest, ProcessBlockAllocatesNothingOncePrepared)
+{
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    juce::Random random(4);
+    for (int blockIndex = 0; blockIndex < 20; ++blockIndex)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample(channel, i, random.nextFloat() - 0.5f);
+        // Smaller blocks than prepared are common and must not reallocate either.
+        const int length = blockIndex % 2 == 0 ? 512 : 100;
+        juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), 2, length);
+        const AllocationCounter allocations;
+        processor.processBlock(block, midi);
+        ASSERT_EQ(allocations.getCount(), 0) << "block " << blockIndex;
+    }
+}
+
+TEST_F(ProcessorTest, AutomationReachesTheEngineWithoutAllocating)
+{
+    auto* parameter = processor.getValueTreeState().getParameter(ParameterIDs::shape);
+    parameter->setValueNotifyingHost(0.1f); // first change may set up listener bookkeeping
+    const AllocationCounter allocations;
+    for (int step = 0; step < 50; ++step)
+        parameter->setValueNotifyingHost(static_cast<float>(step) / 50.0f);
+    EXPECT_EQ(allocations.getCount(), 0);
+    EXPECT_FLOAT_EQ(static_cast<float>(processor.getEffectEngine().shape), 96.0f);
 }
