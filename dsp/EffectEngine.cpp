@@ -33,6 +33,37 @@ int maximumDelayInSamples(float seconds, float sampleRate) noexcept
 {
     return static_cast<int>(seconds * sampleRate);
 }
+
+// A line that is only ever asked for a short delay holds just that much, with room for the
+// rounding of the delay time, instead of the echo line's ten seconds.
+int shortDelayCapacity(float longestDelaySeconds, float sampleRate) noexcept
+{
+    constexpr int roundingMargin = 2;
+    return static_cast<int>(std::ceil(longestDelaySeconds * sampleRate)) + roundingMargin;
+}
+
+const float panLevel = juce::Decibels::decibelsToGain(-12.0f);
+const float echoLevel = panLevel;
+const float roomSendLevel = juce::Decibels::decibelsToGain(-6.0f);
+const float widthCopyLevel = juce::Decibels::decibelsToGain(-3.0f);
+constexpr float singlePrecisionPi = 3.1415927f;
+constexpr float echoLineSeconds = 10.0f;
+
+bool isRightChannel(int channel) noexcept
+{
+    return channel % 2 != 0;
+}
+
+float saturate(float x) noexcept
+{
+    return juce::dsp::FastMathApproximations::tanh(x);
+}
+
+size_t divisionIndex(float value) noexcept
+{
+    const auto lastIndex = static_cast<int>(EffectEngine::syncDivisionBeats.size()) - 1;
+    return static_cast<size_t>(juce::jlimit(0, lastIndex, static_cast<int>(value)));
+}
 } // namespace
 
 EffectEngine::EffectEngine() = default;
@@ -52,7 +83,7 @@ void EffectEngine::prepare(const juce::dsp::ProcessSpec& spec)
     room.setSettings(roomSettings);
 
     echoDelay.prepare(spec);
-    echoDelay.setMaximumDelayInSamples(maximumDelayInSamples(10.0f, sampleRate));
+    echoDelay.setMaximumDelayInSamples(maximumDelayInSamples(echoLineSeconds, sampleRate));
 
     // Designing before the reset sizes each filter's state for its second-order design here,
     // rather than on the first processed sample.
@@ -61,11 +92,11 @@ void EffectEngine::prepare(const juce::dsp::ProcessSpec& spec)
         filter.reset();
 
     widthDelay.prepare(spec);
-    widthDelay.setMaximumDelayInSamples(maximumDelayInSamples(10.0f, sampleRate));
+    widthDelay.setMaximumDelayInSamples(shortDelayCapacity(widthDelaySeconds, sampleRate));
     widthDelay.setDelay(widthDelaySeconds * sampleRate);
 
     bendDelay.prepare(spec);
-    bendDelay.setMaximumDelayInSamples(maximumDelayInSamples(10.0f, sampleRate));
+    bendDelay.setMaximumDelayInSamples(shortDelayCapacity(bendDepthSeconds, sampleRate));
 
     sliceSmoother.reset(static_cast<double>(sampleRate), 0.001);
     sliceSmoother.setTargetValue(0.0f);
@@ -110,8 +141,11 @@ void EffectEngine::resetRunningState() noexcept
         filter.reset();
     widthDelay.reset();
     bendDelay.reset();
+    bendDelay.setDelay(0.0f);
+    controls = {};
     sliceCounter = 0;
     sliceMuted = false;
+    sliceSmoother.setCurrentAndTargetValue(0.0f);
 }
 
 void EffectEngine::process(juce::AudioBuffer<float>& buffer, float tempo,
@@ -147,15 +181,14 @@ void EffectEngine::process(juce::AudioBuffer<float>& buffer, float tempo,
         const float mono = softClip(sum / static_cast<float>(buffer.getNumChannels()));
 
         advanceRotation();
+        updateSampleControls();
         updateFilterCoefficients();
         advanceSliceClock();
         for (int channel = 0; channel < numChannels; ++channel)
             widthDelay.pushSample(channel, mono);
 
         for (int channel = 0; channel < numChannels; ++channel)
-            buffer.setSample(
-                channel, i,
-                processChannelSample(channel, buffer.getSample(channel, i), left, right, mono));
+            buffer.setSample(channel, i, processChannelSample(channel, i, left, right));
 
         ++sliceCounter;
     }
@@ -237,10 +270,141 @@ void EffectEngine::updateFilterCoefficients()
     designedSampleRate = sampleRate;
 }
 
-float EffectEngine::processChannelSample(int /*channel*/, float sample, float /*left*/,
-                                         float /*right*/, float /*mono*/)
+void EffectEngine::updateSampleControls() noexcept
 {
-    return sample;
+    controls.gainAmount = mixAmount(gainMix);
+    controls.widthAmount = mixAmount(widthMix);
+    controls.sliceAmount = mixAmount(sliceMix);
+    controls.filterAmount = mixAmount(filterMix);
+
+    const float phase = juce::jlimit(0.0f, 1.0f, static_cast<float>(rotationPhase));
+    controls.bendSweep = std::sin((phase * 2.0f - 0.5f) * singlePrecisionPi) * 0.5f + 0.5f;
+
+    echoDelay.setDelay(echoDelayInSamples());
+}
+
+float EffectEngine::processChannelSample(int channel, int index, float left, float right)
+{
+    const float panned = panChannel(channel, left, right);
+    const float shaped = softClip(applyShape(panned, shape));
+    const float roomSample = roomMutedForTesting ? 0.0f : reverbBuffer.getSample(channel, index);
+    const float echoed = processEcho(channel, shaped, roomSample);
+
+    const float coloured = addWidth(channel, applyGainColour(echoed));
+    const float bent = applyBend(channel, coloured);
+    return applyLowPass(channel, applySlice(bent));
+}
+
+float EffectEngine::panChannel(int channel, float left, float right) const noexcept
+{
+    const double triangle = rotationTriangle;
+    const double distance = std::abs(triangle);
+    const double l = left;
+    const double r = right;
+
+    double level;
+    if (!isRightChannel(channel))
+        level = triangle < 0.0 ? distance * r + l : (1.0 - triangle) * l;
+    else
+        level = triangle < 0.0 ? (1.0 - distance) * r : triangle * l + r;
+
+    return static_cast<float>(level) * panLevel;
+}
+
+float EffectEngine::applyShape(float panned, float shapeAmount) noexcept
+{
+    const float depthDb = std::abs(shapeAmount) / 100.0f * shapeDepthDb;
+    const double distance = std::abs(rotationTriangle);
+
+    // Inside its half of the rotation the dip goes on deepening past the full depth, so the
+    // gain meets the other half's at the window's edges and is deepest in its middle.
+    if (isInEffectWindow(shapeAmount))
+    {
+        const float dipped = shapeDepthGain(depthDb) * panned;
+        const double further = shapeDipGain((1.0 - distance) * depthDb);
+        return static_cast<float>(static_cast<double>(dipped) * further);
+    }
+    return static_cast<float>(static_cast<double>(panned) * shapeRiseGain(distance * depthDb));
+}
+
+float EffectEngine::echoDelayInSamples() const noexcept
+{
+    const float seconds = echoSync > 0.5f
+                              ? (60.0f / bpm) * syncDivisionBeats[divisionIndex(echoFixed)]
+                              : echoFree / 1000.0f;
+    const auto longest = static_cast<float>(echoDelay.getMaximumDelayInSamples());
+    return juce::jlimit(0.0f, longest, seconds * sampleRate);
+}
+
+float EffectEngine::processEcho(int channel, float shaped, float roomSample)
+{
+    const float echo = echoDelay.popSample(channel);
+
+    // Less space means a shorter tail and a drier mix: feedback from -6 to -30 dB, room from
+    // -6 to -24 dB and echo from -12 to -36 dB.
+    const float dryness = 1.0f - space / 100.0f;
+    const float echoInput = echo + shaped;
+    echoDelay.pushSample(channel, echoFeedbackGain(-24.0f * dryness - 6.0f) * echoInput);
+
+    const float room = roomSendLevel * roomSample * roomSendSpaceGain(-18.0f * dryness);
+    const float echoes = echoLevel * echoInput * echoSpaceGain(-24.0f * dryness) + shaped;
+    return softClip(room + echoes);
+}
+
+float EffectEngine::applyGainColour(float echoed) noexcept
+{
+    // The outer saturation stays even at no mix: it is part of the chain's own sound. At no
+    // mix the driven saturation adds exactly nothing, so it is not computed.
+    const float amount = controls.gainAmount;
+    if (amount == 0.0f)
+        return saturate(echoed);
+
+    const float drive = gainColourDrive(gainColor / 100.0f * 12.0f);
+    return saturate(saturate(drive * echoed) * amount + echoed);
+}
+
+float EffectEngine::addWidth(int channel, float coloured)
+{
+    const float amount = controls.widthAmount;
+    float copy = widthDelay.popSample(channel);
+    if (isRightChannel(channel))
+        copy = -copy;
+    copy = copy * widthCopyLevel;
+
+    // A positive pan thins the left copy, a negative one the right copy.
+    const float pan = widthPan;
+    const bool thinned = pan > 0.0f ? !isRightChannel(channel) : isRightChannel(channel);
+    if (thinned)
+        copy *= 1.0f - std::abs(pan) / 100.0f;
+
+    return coloured + copy * amount;
+}
+
+float EffectEngine::applyBend(int channel, float coloured)
+{
+    // Writing before reading lets delays below one sample interpolate towards the sample just
+    // written; read first, they would reach round to the oldest sample in the line.
+    bendDelay.pushSample(channel, coloured);
+    const float bent = bendDelay.popSample(channel);
+    bendDelay.setDelay(controls.bendSweep * (sampleRate * bendDepthSeconds * (bendRange / 100.0f)));
+
+    const float amount = std::abs(bendMix) / 100.0f;
+    return (1.0f - amount) * coloured + amount * bent;
+}
+
+float EffectEngine::applySlice(float bent)
+{
+    const float amount = controls.sliceAmount;
+    sliceSmoother.setTargetValue(sliceMuted ? 0.0f : bent);
+    const float gated = sliceSmoother.getNextValue();
+    return (1.0f - amount) * bent + amount * gated;
+}
+
+float EffectEngine::applyLowPass(int channel, float sliced)
+{
+    const float amount = controls.filterAmount;
+    const float filtered = lowPassFilters[isRightChannel(channel) ? 1 : 0].processSample(sliced);
+    return filtered * amount + (1.0f - amount) * sliced;
 }
 
 float EffectEngine::softClip(float x) noexcept
@@ -273,10 +437,16 @@ float EffectEngine::averageOddChannels(const juce::AudioBuffer<float>& buffer, i
     return softClip(sum / static_cast<float>(count));
 }
 
-float EffectEngine::mixAmount(float mixValue) const noexcept
+// A positive amount acts around phase 0.5, a negative one around phase 0.
+bool EffectEngine::isInEffectWindow(float amount) const noexcept
 {
     const bool window = rotationPhase > 0.25 && rotationPhase < 0.75;
-    const bool active = mixValue >= 0.0f ? window : !window;
-    const float b = active ? static_cast<float>(1.0 - std::abs(rotationTriangle)) : 0.0f;
+    return amount >= 0.0f ? window : !window;
+}
+
+float EffectEngine::mixAmount(float mixValue) const noexcept
+{
+    const float b =
+        isInEffectWindow(mixValue) ? static_cast<float>(1.0 - std::abs(rotationTriangle)) : 0.0f;
     return softClip(std::abs(mixValue) / 100.0f * b);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CachedDecibelGain.h"
 #include "GardnerLargeRoom.h"
 #include "RelaxedAtomicFloat.h"
 #include "ReverbSettings.h"
@@ -34,6 +35,17 @@ public:
     // The rotation-gated amount, in [0, 1], of a bipolar mix value from -100 to 100.
     float mixAmount(float mix) const noexcept;
 
+    // The level that a channel takes from the left and right input means at the current
+    // rotation: the pan law, followed by the fixed -12 dB of the panned signal.
+    float panChannel(int channel, float left, float right) const noexcept;
+
+    // The panned level after the rotation's level dip of the given shape (-100 to 100), before
+    // the soft clip.
+    float applyShape(float panned, float shapeAmount) noexcept;
+
+    // The echo time in samples at the stored tempo, within what the echo line can hold.
+    float echoDelayInSamples() const noexcept;
+
     void updateFilterCoefficients();
 
     // The lengths in beats of the 20 tempo divisions, from "1/64 T" to "2 BARS".
@@ -63,6 +75,9 @@ public:
 
     // Test hook: places the rotation clock at a phase, as if it had advanced there.
     void setRotationPhaseForTesting(double phase) noexcept;
+    // Test hook: the chain hears silence from the room, so its other stages can be measured
+    // exactly whatever the room makes of the input.
+    void muteRoomForTesting() noexcept { roomMutedForTesting = true; }
 
 private:
     void resetParametersToDefaults() noexcept;
@@ -73,7 +88,16 @@ private:
     double computeRotationIncrement(float tempo) const noexcept;
     void advanceRotation() noexcept;
     void advanceSliceClock() noexcept;
-    float processChannelSample(int channel, float sample, float left, float right, float mono);
+    void updateSampleControls() noexcept;
+    bool isInEffectWindow(float amount) const noexcept;
+
+    float processChannelSample(int channel, int index, float left, float right);
+    float processEcho(int channel, float shaped, float roomSample);
+    float applyGainColour(float echoed) noexcept;
+    float addWidth(int channel, float coloured);
+    float applyBend(int channel, float coloured);
+    float applySlice(float bent);
+    float applyLowPass(int channel, float sliced);
 
     float sampleRate = 44100.0f;
     float bpm = 120.0f;
@@ -98,6 +122,26 @@ private:
     int sliceCounter = 0;
     bool sliceMuted = false;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> sliceSmoother;
+
+    // What every channel of a sample shares: the rotation-gated amounts of the four gated
+    // mixes and the bend sweep (0 at phase 0, 1 at phase 0.5). They follow the rotation, and a
+    // parameter change is heard from the next sample on.
+    struct SampleControls
+    {
+        float gainAmount = 0.0f;
+        float widthAmount = 0.0f;
+        float sliceAmount = 0.0f;
+        float filterAmount = 0.0f;
+        float bendSweep = 0.0f;
+    };
+    SampleControls controls;
+    bool roomMutedForTesting = false;
+
+    // Each decibel level of the chain keeps its last gain, since most of them only change
+    // with a parameter and the rest are shared by the channels of a sample.
+    CachedDecibelGain<float> shapeDepthGain, echoFeedbackGain, roomSendSpaceGain, echoSpaceGain,
+        gainColourDrive;
+    CachedDecibelGain<double> shapeDipGain, shapeRiseGain;
 
     // The design inputs of the low-pass coefficients now in the filters, so that a new design
     // is made only when one of them changes.

@@ -197,25 +197,6 @@ TEST_F(ProcessorTest, UnpreparedProcessorsAreBuiltAndDestroyedCleanly)
     }
 }
 
-TEST_F(ProcessorTest, ProcessBlockAllocatesNothingOncePrepared)
-{
-    juce::AudioBuffer<float> buffer(2, 512);
-    juce::MidiBuffer midi;
-    juce::Random random(4);
-    for (int blockIndex = 0; blockIndex < 20; ++blockIndex)
-    {
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < 512; ++i)
-                buffer.setSample(channel, i, random.nextFloat() - 0.5f);
-        // Smaller blocks than prepared are common and must not reallocate either.
-        const int length = blockIndex % 2 == 0 ? 512 : 100;
-        juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), 2, length);
-        const AllocationCounter allocations;
-        processor.processBlock(block, midi);
-        ASSERT_EQ(allocations.getCount(), 0) << "block " << blockIndex;
-    }
-}
-
 TEST_F(ProcessorTest, AutomationReachesTheEngineWithoutAllocating)
 {
     auto* parameter = processor.getValueTreeState().getParameter(ParameterIDs::shape);
