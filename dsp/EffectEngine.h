@@ -2,6 +2,7 @@
 
 #include "CachedDecibelGain.h"
 #include "GardnerLargeRoom.h"
+#include "LinearDelayLine.h"
 #include "RelaxedAtomicFloat.h"
 #include "ReverbSettings.h"
 
@@ -16,9 +17,6 @@
 class EffectEngine
 {
 public:
-    using LinearDelayLine =
-        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
-
     EffectEngine();
 
     // A spec with a sample rate of zero or less is refused and leaves the engine as it was.

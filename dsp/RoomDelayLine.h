@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "LinearDelayLine.h"
 
 // One delay line of a room network: linearly interpolating, with a fixed capacity whatever the
 // sample rate, and the three ways a room uses a line. Each line gets exactly one pop and one
@@ -19,7 +19,12 @@ public:
     void reset();
 
     // The delay is shared by all channels and held within [0, capacityInSamples].
-    void setDelay(float delayInSamples);
+    // Long rooms at high sample rates ask for more than the line holds; they get the longest
+    // delay it has.
+    void setDelay(float delayInSamples)
+    {
+        line.setDelay(juce::jlimit(0.0f, static_cast<float>(capacityInSamples), delayInSamples));
+    }
     float getDelay() const { return line.getDelay(); }
 
     // Schroeder allpass: the delayed sample is read before the new one is written.
@@ -50,6 +55,5 @@ public:
     }
 
 private:
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line{
-        capacityInSamples};
+    LinearDelayLine line{capacityInSamples};
 };
