@@ -1,6 +1,7 @@
 #include "TBVeyrun3DAutoPannerAudioProcessor.h"
 
 #include "ParameterConstants.h"
+#include "editor/TBVeyrun3DAutoPannerAudioProcessorEditor.h"
 
 namespace
 {
@@ -217,10 +218,10 @@ bool TBVeyrun3DAutoPannerAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* TBVeyrun3DAutoPannerAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new TBVeyrun3DAutoPannerAudioProcessorEditor(*this, apvts);
 }
 
-bool TBVeyrun3DAutoPannerAudioProcessor::hasEditor() const { return false; }
+bool TBVeyrun3DAutoPannerAudioProcessor::hasEditor() const { return true; }
 int TBVeyrun3DAutoPannerAudioProcessor::getNumPrograms() { return 1; }
 int TBVeyrun3DAutoPannerAudioProcessor::getCurrentProgram() { return 0; }
 void TBVeyrun3DAutoPannerAudioProcessor::setCurrentProgram(int) {}
