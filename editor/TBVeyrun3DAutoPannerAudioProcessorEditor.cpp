@@ -1,6 +1,7 @@
 #include "TBVeyrun3DAutoPannerAudioProcessorEditor.h"
 
 #include "BinaryData.h"
+#include "EmbeddedTypefaces.h"
 #include "PngIntegrity.h"
 #include "processor/ParameterConstants.h"
 #include "processor/TBVeyrun3DAutoPannerAudioProcessor.h"
@@ -33,11 +34,6 @@ struct ControlRow
     const char* caption;
     SliderKind kind;
 };
-
-juce::Typeface::Ptr makeTypeface(const char* fontData, int fontDataSize)
-{
-    return juce::Typeface::createSystemTypefaceFor(fontData, static_cast<size_t>(fontDataSize));
-}
 
 juce::Font makeCaptionFont(const juce::Typeface::Ptr& typeface, float height)
 {
@@ -200,16 +196,9 @@ void TBVeyrun3DAutoPannerAudioProcessorEditor::resized()
 
 void TBVeyrun3DAutoPannerAudioProcessorEditor::initializeControls()
 {
-    // Turning font data into a typeface is costly, so each is made once per loaded module.
-    static const auto smallCaptionTypeface =
-        makeTypeface(BinaryData::DMSansRegular_ttf, BinaryData::DMSansRegular_ttfSize);
-    static const auto mediumCaptionTypeface =
-        makeTypeface(BinaryData::DMSansRegular_ttf, BinaryData::DMSansRegular_ttfSize);
-    static const auto largeCaptionTypeface =
-        makeTypeface(BinaryData::DMSansBold_ttf, BinaryData::DMSansBold_ttfSize);
-    const auto smallCaptionFont = makeCaptionFont(smallCaptionTypeface, 13.0f);
-    const auto mediumCaptionFont = makeCaptionFont(mediumCaptionTypeface, 17.0f);
-    const auto largeCaptionFont = makeCaptionFont(largeCaptionTypeface, 18.0f);
+    const auto smallCaptionFont = makeCaptionFont(EmbeddedTypefaces::smallCaption(), 13.0f);
+    const auto mediumCaptionFont = makeCaptionFont(EmbeddedTypefaces::mediumCaption(), 17.0f);
+    const auto largeCaptionFont = makeCaptionFont(EmbeddedTypefaces::largeCaption(), 18.0f);
 
     namespace id = ParameterIDs;
     using Kind = SliderKind;

@@ -71,10 +71,15 @@ void EditorFixture::openEditor()
     ASSERT_NE(editor, nullptr);
 }
 
+// As a plug-in client does: the processor lets go of the editor before it is deleted.
 void EditorFixture::closeEditor()
 {
+    if (editor != nullptr)
+        processor.editorBeingDeleted(editor.get());
     editor.reset();
 }
+
+void EditorFixture::TearDown() { closeEditor(); }
 
 juce::Component& EditorFixture::control(size_t index) const
 {

@@ -34,6 +34,8 @@ public:
     static const std::array<ExpectedControl, 40>& expectedControls();
 
 protected:
+    void TearDown() override;
+
     void openEditor();
     void closeEditor();
 

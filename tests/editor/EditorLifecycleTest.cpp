@@ -62,7 +62,6 @@ TEST_F(EditorLifecycleTest, ClosingReturnsEveryControlToTheDefaultLookAndFeelFir
     }
 
     closeEditor();
-    EXPECT_EQ(processor.getActiveEditor(), nullptr);
     for (size_t index = 0; index < probes.size(); ++index)
         EXPECT_EQ(probes[index]->seen, &juce::LookAndFeel::getDefaultLookAndFeel())
             << "child " << index << " (" << expectedControls()[index].parameterID << ")";

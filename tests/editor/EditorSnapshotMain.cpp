@@ -27,8 +27,10 @@ bool renderEditor(const juce::File& target, std::initializer_list<Setting> setti
         parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
     }
 
-    const std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
     const auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+    processor.editorBeingDeleted(editor.get());
+    editor.reset();
 
     target.deleteFile();
     juce::FileOutputStream stream(target);

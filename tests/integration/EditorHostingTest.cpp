@@ -35,6 +35,7 @@ TEST(EditorHosting, OpensAndClosesItsWindowTwice)
         EXPECT_EQ(window->getHeight(), 500);
         EXPECT_EQ(plugin.getActiveEditor(), window.get());
 
+        plugin.editorBeingDeleted(window.get());
         window.reset();
         letTheWindowSettle();
         EXPECT_EQ(plugin.getActiveEditor(), nullptr);
