@@ -1,6 +1,7 @@
 #include "TBVeyrun3DAutoPannerAudioProcessor.h"
 
 #include "ParameterConstants.h"
+#include "editor/TBVeyrun3DAutoPannerAudioProcessorEditor.h"
 
 namespace
 {
@@ -242,21 +243,12 @@ bool TBVeyrun3DAutoPannerAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* TBVeyrun3DAutoPannerAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new TBVeyrun3DAutoPannerAudioProcessorEditor(*this, apvts);
 }
 
-bool TBVeyrun3DAutoPannerAudioProcessor::hasEditor() const
-{
-    return false;
-}
-int TBVeyrun3DAutoPannerAudioProcessor::getNumPrograms()
-{
-    return 1;
-}
-int TBVeyrun3DAutoPannerAudioProcessor::getCurrentProgram()
-{
-    return 0;
-}
+bool TBVeyrun3DAutoPannerAudioProcessor::hasEditor() const { return true; }
+int TBVeyrun3DAutoPannerAudioProcessor::getNumPrograms() { return 1; }
+int TBVeyrun3DAutoPannerAudioProcessor::getCurrentProgram() { return 0; }
 void TBVeyrun3DAutoPannerAudioProcessor::setCurrentProgram(int) {}
 // VST3 hosts and Steinberg's validator refuse a program without a name, so the one program
 // carries the plug-in's.

@@ -1,0 +1,9 @@
+#include "TBVeyrun3DAutoPannerAudioProcessorEditor.h"
+
+TBVeyrun3DAutoPannerAudioProcessorEditor::SmallLabelLookAndFeel::SmallLabelLookAndFeel()
+{
+    setColour(juce::Label::textColourId, juce::Colours::white);
+    setColour(juce::Label::outlineColourId, juce::Colours::transparentWhite);
+    setColour(juce::Label::backgroundColourId, juce::Colours::transparentWhite);
+    setColour(juce::Label::outlineWhenEditingColourId, juce::Colours::transparentWhite);
+}
