@@ -17,7 +17,10 @@ EmbeddedTypefaces::EmbeddedTypefaces()
           makeTypeface(BinaryData::DMSansRegular_ttf, BinaryData::DMSansRegular_ttfSize)),
       mediumCaptionTypeface(
           makeTypeface(BinaryData::DMSansRegular_ttf, BinaryData::DMSansRegular_ttfSize)),
-      largeCaptionTypeface(makeTypeface(BinaryData::DMSansBold_ttf, BinaryData::DMSansBold_ttfSize))
+      largeCaptionTypeface(
+          makeTypeface(BinaryData::DMSansBold_ttf, BinaryData::DMSansBold_ttfSize)),
+      syncCaptionTypeface(
+          makeTypeface(BinaryData::DMSansRegular_ttf, BinaryData::DMSansRegular_ttfSize))
 {
 }
 
@@ -39,4 +42,9 @@ juce::Typeface::Ptr EmbeddedTypefaces::mediumCaption()
 juce::Typeface::Ptr EmbeddedTypefaces::largeCaption()
 {
     return getInstance()->largeCaptionTypeface;
+}
+
+juce::Typeface::Ptr EmbeddedTypefaces::syncCaption()
+{
+    return getInstance()->syncCaptionTypeface;
 }

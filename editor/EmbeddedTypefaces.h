@@ -13,6 +13,7 @@ public:
     static juce::Typeface::Ptr smallCaption();
     static juce::Typeface::Ptr mediumCaption();
     static juce::Typeface::Ptr largeCaption();
+    static juce::Typeface::Ptr syncCaption();
 
     ~EmbeddedTypefaces() override;
 
@@ -22,5 +23,6 @@ private:
     EmbeddedTypefaces();
 
     // One typeface for each caption size, as each font keeps its own glyph cache.
-    const juce::Typeface::Ptr smallCaptionTypeface, mediumCaptionTypeface, largeCaptionTypeface;
+    const juce::Typeface::Ptr smallCaptionTypeface, mediumCaptionTypeface, largeCaptionTypeface,
+        syncCaptionTypeface;
 };

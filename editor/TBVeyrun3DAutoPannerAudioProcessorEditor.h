@@ -1,5 +1,8 @@
 #pragma once
 
+#include "EditorLabelLookAndFeel.h"
+#include "EditorSliderLookAndFeel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,38 +21,59 @@ class TBVeyrun3DAutoPannerAudioProcessorEditor : public juce::AudioProcessorEdit
 {
 public:
     // Keeps V4's rotary drawing; with transparent arcs only the thumb shows over the skin's disc.
-    class LargeRotarySliderLookAndFeel : public juce::LookAndFeel_V4
+    class LargeRotarySliderLookAndFeel : public EditorSliderLookAndFeel
     {
     public:
         LargeRotarySliderLookAndFeel();
     };
 
-    class SmallRotarySliderLookAndFeel : public juce::LookAndFeel_V4
+    // A white pointer with rounded ends and nothing else: the knob's body and ring are the
+    // skin's.
+    class SmallRotarySliderLookAndFeel : public EditorSliderLookAndFeel
     {
     public:
         SmallRotarySliderLookAndFeel();
+
+        void drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height,
+                              float sliderPosProportional, float rotaryStartAngle,
+                              float rotaryEndAngle, juce::Slider& slider) override;
     };
 
-    class HorizontalSliderLookAndFeel : public juce::LookAndFeel_V4
+    // V4's linear drawing with a thin 2-pixel track and a 15-pixel thumb.
+    class HorizontalSliderLookAndFeel : public EditorSliderLookAndFeel
     {
     public:
         HorizontalSliderLookAndFeel();
+
+        void drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height,
+                              float sliderPos, float minSliderPos, float maxSliderPos,
+                              juce::Slider::SliderStyle style, juce::Slider& slider) override;
+        int getSliderThumbRadius(juce::Slider& slider) override;
     };
 
+    // A small ring at the left, filled when on, and a DM Sans caption that is white when on and
+    // grey when off.
     class SyncButtonLookAndFeel : public juce::LookAndFeel_V4
     {
     public:
         SyncButtonLookAndFeel();
+
+        void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button,
+                              bool shouldDrawButtonAsHighlighted,
+                              bool shouldDrawButtonAsDown) override;
+        void drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w,
+                         float h, bool ticked, bool isEnabled, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
     };
 
     // White caption text with no background and no outline, also while the label is edited.
-    class BigLabelLookAndFeel : public juce::LookAndFeel_V4
+    class BigLabelLookAndFeel : public EditorLabelLookAndFeel
     {
     public:
         BigLabelLookAndFeel();
     };
 
-    class SmallLabelLookAndFeel : public juce::LookAndFeel_V4
+    class SmallLabelLookAndFeel : public EditorLabelLookAndFeel
     {
     public:
         SmallLabelLookAndFeel();
