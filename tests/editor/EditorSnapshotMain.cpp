@@ -1,6 +1,7 @@
 // Renders the editor window, without a display, to PNG files at its real size: once with
-// every parameter at its default and once with both Sync toggles off, which shows the free
-// rate controls.
+// every parameter at its default, once with both Sync toggles off, which shows the free rate
+// controls, and once with a label opened for typing a value, with one Sync toggle on and the
+// other off.
 //
 //     veyrun_editor_snapshot [output-folder]     (default: the current folder)
 
@@ -9,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <initializer_list>
 #include <iostream>
 #include <memory>
@@ -17,21 +19,38 @@
 namespace
 {
 using Setting = std::pair<juce::String, float>;
+using EditorAction = std::function<void(juce::AudioProcessorEditor&)>;
 
-bool renderEditor(const juce::File& target, std::initializer_list<Setting> settings)
+juce::Label* findShownLabel(juce::AudioProcessorEditor& editor, const juce::String& caption)
 {
-    TBVeyrun3DAutoPannerAudioProcessor processor;
-    for (const auto& [id, value] : settings)
+    for (auto* child : editor.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child))
+            if (label->isVisible() && label->getText() == caption)
+                return label;
+    return nullptr;
+}
+
+// Opens the label's text field as a click on it does.
+EditorAction openLabelForTyping(const juce::String& caption)
+{
+    return [caption](juce::AudioProcessorEditor& editor)
     {
-        auto* parameter = processor.getValueTreeState().getParameter(id);
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
-    }
+        if (auto* label = findShownLabel(editor, caption))
+            label->showEditor();
+        else
+            std::cerr << "no label shows " << caption << "\n";
+    };
+}
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
-    const auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
-    processor.editorBeingDeleted(editor.get());
-    editor.reset();
+void closeOpenLabels(juce::AudioProcessorEditor& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child))
+            label->hideEditor(true);
+}
 
+bool writePng(const juce::Image& picture, const juce::File& target)
+{
     target.deleteFile();
     juce::FileOutputStream stream(target);
     juce::PNGImageFormat png;
@@ -42,6 +61,27 @@ bool renderEditor(const juce::File& target, std::initializer_list<Setting> setti
     }
     std::cout << "wrote " << target.getFullPathName() << "\n";
     return true;
+}
+
+bool renderEditor(const juce::File& target, std::initializer_list<Setting> settings,
+                  const EditorAction& beforePicture = {})
+{
+    TBVeyrun3DAutoPannerAudioProcessor processor;
+    for (const auto& [id, value] : settings)
+    {
+        auto* parameter = processor.getValueTreeState().getParameter(id);
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+    if (beforePicture)
+        beforePicture(*editor);
+    const auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+    closeOpenLabels(*editor);
+    processor.editorBeingDeleted(editor.get());
+    editor.reset();
+
+    return writePng(picture, target);
 }
 } // namespace
 
@@ -56,5 +96,8 @@ int main(int argc, char** argv)
     const bool wroteFree =
         renderEditor(folder.getChildFile("editor-free.png"),
                      {{ParameterIDs::rotateSync, 0.0f}, {ParameterIDs::echoSync, 0.0f}});
-    return wroteDefault && wroteFree ? 0 : 1;
+    const bool wroteTyping =
+        renderEditor(folder.getChildFile("editor-typing.png"), {{ParameterIDs::echoSync, 0.0f}},
+                     openLabelForTyping("SHAPE"));
+    return wroteDefault && wroteFree && wroteTyping ? 0 : 1;
 }
