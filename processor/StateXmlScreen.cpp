@@ -1,5 +1,6 @@
 #include "StateXmlScreen.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -83,6 +84,16 @@ bool isValidSecondByte(unsigned char lead, unsigned char second) noexcept
 bool isContinuation(unsigned char c) noexcept
 {
     return c >= 0x80 && c <= 0xBF;
+}
+
+// The name of the value-tree property that an attribute becomes: ValueTree::fromXml reads a
+// "base64:" attribute as binary data under the name that follows.
+std::string_view propertyName(std::string_view attributeName) noexcept
+{
+    constexpr std::string_view binaryPrefix = "base64:";
+    if (attributeName.substr(0, binaryPrefix.size()) == binaryPrefix)
+        attributeName.remove_prefix(binaryPrefix.size());
+    return attributeName;
 }
 } // namespace
 
@@ -234,19 +245,22 @@ bool StateXmlScreen::scanStartTag()
     if (!skipName() || ++names > maxNames)
         return false;
 
+    attributeNames.clear();
     for (;;)
     {
         skipWhitespace();
         if (startsWith("/>"))
         {
             position += 2;
-            return true;
+            return hasUniqueAttributeNames();
         }
         if (consume('>'))
-            return ++depth <= maxNestingDepth;
+            return hasUniqueAttributeNames() && ++depth <= maxNestingDepth;
 
+        const auto nameStart = position;
         if (!skipName() || ++names > maxNames)
             return false;
+        attributeNames.push_back(propertyName(text.substr(nameStart, position - nameStart)));
         skipWhitespace();
         if (!consume('='))
             return false;
@@ -254,6 +268,14 @@ bool StateXmlScreen::scanStartTag()
         if (!skipQuotedValue())
             return false;
     }
+}
+
+// JUCE's value trees read the first of two properties of the same name and its XML writer keeps
+// the last, so a repeated attribute would restore one value and save another.
+bool StateXmlScreen::hasUniqueAttributeNames()
+{
+    std::sort(attributeNames.begin(), attributeNames.end());
+    return std::adjacent_find(attributeNames.begin(), attributeNames.end()) == attributeNames.end();
 }
 
 bool StateXmlScreen::skipName()

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 // Screens the XML text of a restored state before JUCE's parser and value trees see it.
 //
@@ -14,8 +15,9 @@
 // whatever size a "base64:" attribute announces, and throws when it is negative.
 //
 // Our own state is a few hundred bytes of plain elements and quoted attributes, two levels
-// deep, in pure ASCII. The screen accepts that form with generous limits and refuses anything
-// it cannot follow exactly as JUCE's parser would, so that its depth count is JUCE's.
+// deep, in pure ASCII, with no attribute named twice in an element. The screen accepts that form
+// with generous limits and refuses anything it cannot follow exactly as JUCE's parser would, so
+// that its depth count is JUCE's.
 class StateXmlScreen
 {
 public:
@@ -39,6 +41,7 @@ private:
     bool skipMarkupBeforeRoot();
     bool scanElements();
     bool scanStartTag();
+    bool hasUniqueAttributeNames();
     bool skipName();
     bool skipQuotedValue();
     bool skipReference();
@@ -53,4 +56,5 @@ private:
     std::size_t position = 0;
     int depth = 0;
     int names = 0;
+    std::vector<std::string_view> attributeNames;
 };

@@ -286,8 +286,8 @@ TEST_F(PluginStateTest, NestingUpToTheBoundIsKept)
               std::string::npos);
 }
 
-// Texts that would crash JUCE's parser or the value tree, hang the parser, or blow up memory
-// are refused before they are parsed, and change nothing.
+// Texts that would crash JUCE's parser or the value tree, hang the parser, blow up memory, or
+// restore one value and save another are refused before they are parsed, and change nothing.
 TEST_F(PluginStateTest, HostileTextsAreRefusedAndChangeNothing)
 {
     moveAwayFromDefaults();
@@ -311,6 +311,8 @@ TEST_F(PluginStateTest, HostileTextsAreRefusedAndChangeNothing)
         {"character cut short at the end", "<PARAMETERS>" + mixChild + "</PARAMETERS>\xF1"},
         {"character cut short inside a value",
          "<PARAMETERS><PARAM id=\"mix\" value=\"50\xF1\"/></PARAMETERS>"},
+        {"attribute named twice",
+         R"(<PARAMETERS><PARAM id="mix" value="50" value="60"/></PARAMETERS>)"},
         {"negative binary size",
          R"(<PARAMETERS><PARAM id="mix" value="50" base64:data="-1.AAAA"/></PARAMETERS>)"},
         {"binary size beyond the text",
