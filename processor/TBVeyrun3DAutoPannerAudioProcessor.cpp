@@ -1,6 +1,7 @@
 #include "TBVeyrun3DAutoPannerAudioProcessor.h"
 
 #include "ParameterConstants.h"
+#include "PluginState.h"
 #include "editor/TBVeyrun3DAutoPannerAudioProcessorEditor.h"
 
 namespace
@@ -260,16 +261,12 @@ void TBVeyrun3DAutoPannerAudioProcessor::changeProgramName(int, const juce::Stri
 
 void TBVeyrun3DAutoPannerAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    const auto state = apvts.copyState();
-    if (const auto xml = state.createXml())
-        copyXmlToBinary(*xml, destData);
+    PluginState(apvts).save(destData);
 }
 
 void TBVeyrun3DAutoPannerAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
-    if (xml != nullptr && xml->hasTagName(apvts.state.getType()))
-        apvts.replaceState(juce::ValueTree::fromXml(*xml));
+    PluginState(apvts).restore(data, sizeInBytes);
 }
 
 bool TBVeyrun3DAutoPannerAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
