@@ -31,4 +31,15 @@ fi
 # Editor tests need a display; run everything under a virtual one when there is none.
 run=()
 [ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1280x1024x24")
-"${run[@]}" ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 300
+"${run[@]}" ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 300 \
+    | tee "$build_dir/ctest.log"
+summary=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$build_dir/ctest.log")
+total=$(echo "$summary" | sed -E 's/.*out of ([0-9]+).*/\1/')
+failed=$(echo "$summary" | sed -E 's/.* ([0-9]+) tests failed.*/\1/')
+
+# Restoring a saved state takes bytes from the outside world: fuzz it for a bounded time.
+tests/fuzz/run-state-fuzzer.sh "${VEYRUN_FUZZ_SECONDS:-60}" > "$build_dir/state-fuzzer.log" 2>&1 || {
+    echo "State fuzzer FAILED:"; tail -n 60 "$build_dir/state-fuzzer.log"; exit 1; }
+echo "State fuzzer: no finding in ${VEYRUN_FUZZ_SECONDS:-60} s ($(grep -o 'number_of_executed_units: *[0-9]*' "$build_dir/state-fuzzer.log" | grep -o '[0-9]*$') inputs)"
+
+echo "tests: $((total - failed)) passed, $failed failed"
