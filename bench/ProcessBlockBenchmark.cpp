@@ -1,3 +1,4 @@
+#include "TestPlayHead.h"
 #include "processor/TBVeyrun3DAutoPannerAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -11,19 +12,6 @@ namespace
 {
 constexpr double benchSampleRate = 48000.0;
 constexpr int benchBlockSize = 512;
-
-// A transport that always plays at 120 bpm, so every effect is active.
-class PlayingPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying(true);
-        info.setBpm(120.0);
-        return info;
-    }
-};
 
 void fillWithNoise(juce::AudioBuffer<float>& buffer)
 {
@@ -74,7 +62,7 @@ void processBlockStereo(benchmark::State& state)
 
     const juce::ScopedJuceInitialiser_GUI juce;
     TBVeyrun3DAutoPannerAudioProcessor processor;
-    PlayingPlayHead playHead;
+    TestPlayHead playHead; // playing at 120 bpm
     processor.setPlayHead(&playHead);
     processor.prepareToPlay(benchSampleRate, benchBlockSize);
     apply(processor, settings);

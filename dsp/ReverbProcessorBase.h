@@ -12,7 +12,7 @@ class ReverbProcessorBase
 public:
     virtual ~ReverbProcessorBase() = default;
 
-    // Sizes the room for the spec's sample rate and channel count, then clears it.
+    // Sizes the room for the given sample rate and channel count, then clears it.
     virtual void prepare(const juce::dsp::ProcessSpec& spec) = 0;
 
     // Replaces the block by the room's output. No room reads the MIDI buffer.

@@ -1,3 +1,4 @@
+#include "TestSignals.h"
 #include "VST3TestHost.h"
 
 #include <gtest/gtest.h>
@@ -13,26 +14,11 @@ float softClip(float x)
     return juce::jlimit(-1.0f, 1.0f, static_cast<float>(1.5 * d - 0.5 * d * d * d));
 }
 
-juce::AudioBuffer<float> makeNoise(int numChannels, int numSamples, int seed)
-{
-    juce::AudioBuffer<float> buffer(numChannels, numSamples);
-    juce::Random random(seed);
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample(channel, i, random.nextFloat() * 1.6f - 0.8f);
-    return buffer;
-}
+using TestSignals::makeNoise;
 
 bool allFiniteAndBounded(const juce::AudioBuffer<float>& buffer)
 {
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            const float sample = buffer.getSample(channel, i);
-            if (!std::isfinite(sample) || std::abs(sample) > 1.0f)
-                return false;
-        }
-    return true;
+    return TestSignals::allFiniteWithin(buffer, 1.0f);
 }
 
 class PluginHostingTest : public ::testing::Test

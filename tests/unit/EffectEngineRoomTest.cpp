@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "RoomTestSignals.h"
+#include "TestPlayHead.h"
 #include "dsp/EffectEngine.h"
 #include "dsp/GardnerLargeRoom.h"
 
@@ -9,20 +10,6 @@
 namespace
 {
 using namespace roomtest;
-
-class TransportPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo position;
-        position.setIsPlaying(playing);
-        position.setBpm(120.0);
-        return position;
-    }
-
-    bool playing = true;
-};
 
 class EffectEngineRoomTest : public ::testing::Test
 {
@@ -39,7 +26,7 @@ protected:
 
     EffectEngine engine;
     GardnerLargeRoom referenceRoom;
-    TransportPlayHead playHead;
+    TestPlayHead playHead;
 };
 
 TEST_F(EffectEngineRoomTest, RoomHearsEveryBlockWithTheEngineSettingsPlayingOrStopped)

@@ -1,5 +1,6 @@
 #include "dsp/EffectEngine.h"
 #include "TestPlayHead.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +9,11 @@
 
 namespace
 {
-juce::AudioBuffer<float> makeNoise(int numChannels, int numSamples, int seed = 1)
-{
-    juce::AudioBuffer<float> buffer(numChannels, numSamples);
-    juce::Random random(seed);
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample(channel, i, random.nextFloat() * 1.6f - 0.8f);
-    return buffer;
-}
+using TestSignals::makeNoise;
 
 bool allFinite(const juce::AudioBuffer<float>& buffer)
 {
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (!std::isfinite(buffer.getSample(channel, i)))
-                return false;
-    return true;
+    return TestSignals::allFiniteWithin(buffer);
 }
 
 class EffectEngineTest : public ::testing::Test

@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "TestPlayHead.h"
 #include "processor/TBVeyrun3DAutoPannerAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -7,20 +8,6 @@
 
 namespace
 {
-class SwitchablePlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying(playing);
-        info.setBpm(120.0);
-        return info;
-    }
-
-    bool playing = true;
-};
-
 struct Scenario
 {
     const char* name;
@@ -51,7 +38,7 @@ TEST_P(ProcessingAllocates, NothingAfterPrepare)
 
     TBVeyrun3DAutoPannerAudioProcessor processor;
     ASSERT_TRUE(processor.setBusesLayout({{scenario.layout}, {scenario.layout}}));
-    SwitchablePlayHead playHead;
+    TestPlayHead playHead;
     playHead.playing = scenario.playing;
     processor.setPlayHead(&playHead);
     processor.prepareToPlay(sampleRate, preparedBlockSize);
