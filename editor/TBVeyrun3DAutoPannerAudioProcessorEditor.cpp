@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "EmbeddedTypefaces.h"
 #include "PngIntegrity.h"
+#include "ValueText.h"
 #include "processor/ParameterConstants.h"
 #include "processor/TBVeyrun3DAutoPannerAudioProcessor.h"
 
@@ -24,16 +25,22 @@ enum class SliderKind
 };
 
 // One row of the editor's control table: a parameter with its slider, the slider's attachment
-// and the name label under it.
+// and the name label under it, and how the label shows and reads the parameter's value.
 struct ControlRow
 {
     juce::Slider& slider;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment;
     juce::Label& label;
-    const juce::String& parameterID;
-    const char* caption;
+    const ParameterText& text;
     SliderKind kind;
 };
+
+const ParameterText& textOf(const juce::String& parameterID)
+{
+    const auto* text = findParameterText(parameterID);
+    jassert(text != nullptr);
+    return *text;
+}
 
 juce::Font makeCaptionFont(const juce::Typeface::Ptr& typeface, float height)
 {
@@ -67,7 +74,7 @@ void showAndAttachSlider(juce::Component& editor, juce::AudioProcessorValueTreeS
     row.slider.setMouseCursor(juce::MouseCursor::PointingHandCursor);
     editor.addAndMakeVisible(row.slider);
     row.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-        state, row.parameterID, row.slider);
+        state, row.text.parameterID, row.slider);
 }
 
 void configureCaptionLabel(juce::Label& label, const juce::String& caption, const juce::Font& font,
@@ -79,6 +86,66 @@ void configureCaptionLabel(juce::Label& label, const juce::String& caption, cons
     label.setHasFocusOutline(false);
     label.setEditable(true, false, false);
     label.setLookAndFeel(&lookAndFeel);
+}
+
+// The parameter's value as the label writes it. The value is the parameter's raw value, one
+// atomic load, never the slider's: other threads write it at any time.
+juce::String valueTextOf(juce::AudioProcessorValueTreeState& state, const ParameterText& text,
+                         const juce::StringArray& divisionNames)
+{
+    const float value = state.getRawParameterValue(text.parameterID)->load();
+    return formatValueText(text.parameterID, value, divisionNames);
+}
+
+void showCaption(const ControlRow& row)
+{
+    row.label.setText(row.text.caption, juce::dontSendNotification);
+}
+
+// The label's editor opens on the value text, selected, so that typing replaces it.
+void fillEditor(juce::Label& label, const juce::String& valueText)
+{
+    if (auto* editor = label.getCurrentTextEditor())
+    {
+        editor->setText(valueText);
+        editor->setHighlightedRegion({0, valueText.length()});
+    }
+}
+
+// A typed value is rounded to the parameter's step and clamped into its range, and set at once,
+// without a gesture.
+void setTypedValue(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
+                   float value)
+{
+    auto& parameter = *state.getParameter(parameterID);
+    parameter.setValueNotifyingHost(parameter.convertTo0to1(value));
+}
+
+// The caption itself is no entry. A text that reads as not-a-number sets nothing, but is taken
+// like any other entry: the caption comes back.
+void acceptTypedNumber(juce::AudioProcessorValueTreeState& state, const ControlRow& row)
+{
+    const auto typed = row.label.getText();
+    if (typed == row.text.caption)
+        return;
+    if (const auto value = readTypedNumber(typed, row.text.rule))
+        setTypedValue(state, row.text.parameterID, *value);
+    showCaption(row);
+}
+
+// Runs whenever the editor closes, also when it is cancelled on the caption or on a refused
+// name. A refused name stays in the label, so the user sees what was not taken.
+void acceptTypedDivisionName(juce::AudioProcessorValueTreeState& state,
+                             const juce::StringArray& divisionNames, const ControlRow& row)
+{
+    const auto typed = row.label.getText();
+    if (typed == row.text.caption)
+        return;
+    const auto index = readDivisionName(typed, divisionNames);
+    if (!index.has_value())
+        return;
+    setTypedValue(state, row.text.parameterID, static_cast<float>(*index));
+    showCaption(row);
 }
 
 void configureSyncToggle(juce::ToggleButton& toggle, juce::LookAndFeel& lookAndFeel)
@@ -203,34 +270,37 @@ void TBVeyrun3DAutoPannerAudioProcessorEditor::initializeControls()
     namespace id = ParameterIDs;
     using Kind = SliderKind;
     const std::array<ControlRow, 19> rows{{
-        {rotateFixedSlider, rotateFixedAttachment, rotateFixedLabel, id::rotateFixed, "ROTATE",
+        {rotateFixedSlider, rotateFixedAttachment, rotateFixedLabel, textOf(id::rotateFixed),
          Kind::largeRotary},
-        {rotateFreeSlider, rotateFreeAttachment, rotateFreeLabel, id::rotateFree, "ROTATE",
+        {rotateFreeSlider, rotateFreeAttachment, rotateFreeLabel, textOf(id::rotateFree),
          Kind::largeRotary},
-        {shapeSlider, shapeAttachment, shapeLabel, id::shape, "SHAPE", Kind::largeRotary},
-        {spaceSlider, spaceAttachment, spaceLabel, id::space, "SPACE", Kind::largeRotary},
-        {echoFixedSlider, echoFixedAttachment, echoFixedLabel, id::echoFixed, "ECHO",
+        {shapeSlider, shapeAttachment, shapeLabel, textOf(id::shape), Kind::largeRotary},
+        {spaceSlider, spaceAttachment, spaceLabel, textOf(id::space), Kind::largeRotary},
+        {echoFixedSlider, echoFixedAttachment, echoFixedLabel, textOf(id::echoFixed),
          Kind::largeRotary},
-        {echoFreeSlider, echoFreeAttachment, echoFreeLabel, id::echoFree, "ECHO",
+        {echoFreeSlider, echoFreeAttachment, echoFreeLabel, textOf(id::echoFree),
          Kind::largeRotary},
-        {gainColorSlider, gainColorAttachment, gainColorLabel, id::gainColor, "COLOR",
+        {gainColorSlider, gainColorAttachment, gainColorLabel, textOf(id::gainColor),
          Kind::smallRotary},
-        {gainMixSlider, gainMixAttachment, gainMixLabel, id::gainMix, "MIX", Kind::smallRotary},
-        {filterFreqSlider, filterFreqAttachment, filterFreqLabel, id::filterFreq, "FREQ",
+        {gainMixSlider, gainMixAttachment, gainMixLabel, textOf(id::gainMix), Kind::smallRotary},
+        {filterFreqSlider, filterFreqAttachment, filterFreqLabel, textOf(id::filterFreq),
          Kind::smallRotary},
-        {filterMixSlider, filterMixAttachment, filterMixLabel, id::filterMix, "MIX",
+        {filterMixSlider, filterMixAttachment, filterMixLabel, textOf(id::filterMix),
          Kind::smallRotary},
-        {widthPanSlider, widthPanAttachment, widthPanLabel, id::widthPan, "PAN", Kind::smallRotary},
-        {widthMixSlider, widthMixAttachment, widthMixLabel, id::widthMix, "MIX", Kind::smallRotary},
-        {bendRangeSlider, bendRangeAttachment, bendRangeLabel, id::bendRange, "RANGE",
+        {widthPanSlider, widthPanAttachment, widthPanLabel, textOf(id::widthPan),
          Kind::smallRotary},
-        {bendMixSlider, bendMixAttachment, bendMixLabel, id::bendMix, "MIX", Kind::smallRotary},
-        {sliceTimeSlider, sliceTimeAttachment, sliceTimeLabel, id::sliceTime, "TIME",
+        {widthMixSlider, widthMixAttachment, widthMixLabel, textOf(id::widthMix),
          Kind::smallRotary},
-        {sliceMixSlider, sliceMixAttachment, sliceMixLabel, id::sliceMix, "MIX", Kind::smallRotary},
-        {inputSlider, inputAttachment, inputLabel, id::input, "IN", Kind::horizontal},
-        {mixSlider, mixAttachment, mixLabel, id::mix, "MIX", Kind::horizontal},
-        {outputSlider, outputAttachment, outputLabel, id::output, "OUT", Kind::horizontal},
+        {bendRangeSlider, bendRangeAttachment, bendRangeLabel, textOf(id::bendRange),
+         Kind::smallRotary},
+        {bendMixSlider, bendMixAttachment, bendMixLabel, textOf(id::bendMix), Kind::smallRotary},
+        {sliceTimeSlider, sliceTimeAttachment, sliceTimeLabel, textOf(id::sliceTime),
+         Kind::smallRotary},
+        {sliceMixSlider, sliceMixAttachment, sliceMixLabel, textOf(id::sliceMix),
+         Kind::smallRotary},
+        {inputSlider, inputAttachment, inputLabel, textOf(id::input), Kind::horizontal},
+        {mixSlider, mixAttachment, mixLabel, textOf(id::mix), Kind::horizontal},
+        {outputSlider, outputAttachment, outputLabel, textOf(id::output), Kind::horizontal},
     }};
 
     const auto setUpSlider = [this](const ControlRow& row)
@@ -242,17 +312,43 @@ void TBVeyrun3DAutoPannerAudioProcessorEditor::initializeControls()
         else
             configureRotarySlider(row.slider, smallRotarySliderLookAndFeel);
         showAndAttachSlider(*this, valueTreeState, row);
+
+        const auto showValueText = [this, row]
+        {
+            row.label.setText(valueTextOf(valueTreeState, row.text, syncDivisionNames),
+                              juce::dontSendNotification);
+        };
+        row.slider.onDragStart = showValueText;
+        // Automation, typed values and restored states move the slider as well; only a value
+        // the user is dragging shows in the label.
+        row.slider.onValueChange = [row, showValueText]
+        {
+            if (row.slider.isMouseButtonDown())
+                showValueText();
+        };
+        row.slider.onDragEnd = [row] { showCaption(row); };
     };
 
     const auto setUpLabel = [&, this](const ControlRow& row)
     {
         if (row.kind == Kind::horizontal)
-            configureCaptionLabel(row.label, row.caption, mediumCaptionFont, bigLabelLookAndFeel);
+            configureCaptionLabel(row.label, row.text.caption, mediumCaptionFont,
+                                  bigLabelLookAndFeel);
         else if (row.kind == Kind::largeRotary)
-            configureCaptionLabel(row.label, row.caption, largeCaptionFont, bigLabelLookAndFeel);
+            configureCaptionLabel(row.label, row.text.caption, largeCaptionFont,
+                                  bigLabelLookAndFeel);
         else
-            configureCaptionLabel(row.label, row.caption, smallCaptionFont, smallLabelLookAndFeel);
+            configureCaptionLabel(row.label, row.text.caption, smallCaptionFont,
+                                  smallLabelLookAndFeel);
         addAndMakeVisible(row.label);
+
+        row.label.onEditorShow = [this, row]
+        { fillEditor(row.label, valueTextOf(valueTreeState, row.text, syncDivisionNames)); };
+        if (row.text.reading == TypedReading::number)
+            row.label.onTextChange = [this, row] { acceptTypedNumber(valueTreeState, row); };
+        else
+            row.label.onEditorHide = [this, row]
+            { acceptTypedDivisionName(valueTreeState, syncDivisionNames, row); };
     };
 
     const auto setUpRows = [&](size_t first, size_t last)

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include "editor/ValueText.h"
+
 namespace
 {
 bool isSlider(ControlKind kind)
@@ -135,4 +137,21 @@ void EditorFixture::setFromHost(const juce::String& parameterID, float value)
 {
     auto& target = parameter(parameterID);
     target.setValueNotifyingHost(target.convertTo0to1(value));
+}
+
+void EditorFixture::showRateControlsOf(const juce::String& parameterID)
+{
+    if (parameterID == "rotateFixed" || parameterID == "rotateFree")
+        setFromHost("rotateSync", parameterID == "rotateFixed" ? 1.0f : 0.0f);
+    if (parameterID == "echoFixed" || parameterID == "echoFree")
+        setFromHost("echoSync", parameterID == "echoFixed" ? 1.0f : 0.0f);
+}
+
+juce::String EditorFixture::valueText(const juce::String& parameterID)
+{
+    static const juce::StringArray divisionNames{"1/64 T", "1/64",   "1/64 D", "1/32 T", "1/32",
+                                                 "1/32 D", "1/16 T", "1/16",   "1/16 D", "1/8 T",
+                                                 "1/8",    "1/8 D",  "1/4 T",  "1/4",    "1/4 D",
+                                                 "1/2 T",  "1/2",    "1/2 D",  "1 BAR",  "2 BARS"};
+    return formatValueText(parameterID, rawValue(parameterID), divisionNames);
 }

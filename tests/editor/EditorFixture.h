@@ -48,6 +48,10 @@ protected:
     float rawValue(const juce::String& parameterID);
     // Changes a parameter as a host does, in the parameter's own units.
     void setFromHost(const juce::String& parameterID, float value);
+    // Switches a rate group's Sync so that the slider and label of the parameter are shown.
+    void showRateControlsOf(const juce::String& parameterID);
+    // What the parameter's label shows for its current value while its slider is dragged.
+    juce::String valueText(const juce::String& parameterID);
 
     TBVeyrun3DAutoPannerAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;

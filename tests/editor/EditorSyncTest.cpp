@@ -1,14 +1,9 @@
 #include "EditorFixture.h"
+#include "MessagePump.h"
+#include "ParameterRecorder.h"
 #include "ScreenMouse.h"
 
 #include <thread>
-
-// The shared code is built without modal loops, so the tests run JUCE's message queue through
-// the function its dispatch loop uses.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -21,39 +16,6 @@ struct SyncGroup
 
 const SyncGroup rotateGroup{"rotateSync", "rotateFixed", "rotateFree"};
 const SyncGroup echoGroup{"echoSync", "echoFixed", "echoFree"};
-
-// Records what a parameter tells its listeners: gestures and values, in order.
-class ParameterRecorder : public juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit ParameterRecorder(juce::AudioProcessorParameter& watched) : parameter(watched)
-    {
-        parameter.addListener(this);
-    }
-    ~ParameterRecorder() override { parameter.removeListener(this); }
-
-    void parameterValueChanged(int, float value) override
-    {
-        events.add("value " + juce::String(value));
-    }
-    void parameterGestureChanged(int, bool starting) override
-    {
-        events.add(starting ? "begin" : "end");
-    }
-
-    juce::StringArray events;
-
-private:
-    juce::AudioProcessorParameter& parameter;
-};
-
-void pumpMessagesUntil(const std::function<bool()>& done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
-    while (!done() && juce::Time::getMillisecondCounter() < deadline)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-}
 } // namespace
 
 class EditorSyncTest : public EditorFixture

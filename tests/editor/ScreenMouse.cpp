@@ -45,9 +45,15 @@ void ScreenMouse::press(const juce::Component& target)
     send(centreOf(target), juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), clickGapMs);
 }
 
-void ScreenMouse::release(const juce::Component& target)
+void ScreenMouse::dragFromCentre(const juce::Component& target, juce::Point<float> offset)
 {
-    releaseAt(centreOf(target));
+    send(centreOf(target) + offset, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+         clickGapMs);
+}
+
+void ScreenMouse::release(const juce::Component& target, juce::Point<float> offset)
+{
+    releaseAt(centreOf(target) + offset);
 }
 
 void ScreenMouse::releaseAt(juce::Point<float> positionInWindow)

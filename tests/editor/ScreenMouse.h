@@ -15,7 +15,10 @@ public:
 
     void moveTo(const juce::Component& target);
     void press(const juce::Component& target);
-    void release(const juce::Component& target);
+    // With the button held: moves the pointer from the target's centre by the offset.
+    void dragFromCentre(const juce::Component& target, juce::Point<float> offset);
+    // Lets go at the target's centre, or away from it by the offset.
+    void release(const juce::Component& target, juce::Point<float> offset = {});
     void releaseAt(juce::Point<float> positionInWindow);
     void click(const juce::Component& target);
     void doubleClick(const juce::Component& target);
