@@ -123,13 +123,19 @@ void setTypedValue(juce::AudioProcessorValueTreeState& state, const juce::String
 
 // The caption itself is no entry. A text that reads as not-a-number sets nothing, but is taken
 // like any other entry: the caption comes back.
-void acceptTypedNumber(juce::AudioProcessorValueTreeState& state, const ControlRow& row)
+void acceptTypedNumber(juce::AudioProcessorValueTreeState& state,
+                       const juce::StringArray& divisionNames, const ControlRow& row)
 {
     const auto typed = row.label.getText();
     if (typed == row.text.caption)
         return;
-    if (const auto value = readTypedNumber(typed, row.text.rule))
-        setTypedValue(state, row.text.parameterID, *value);
+    // The value text is rounded for display (4995 ms shows as 4.99 s), so confirming it
+    // untouched must not move the parameter; a label whose window lacks the keyboard focus
+    // confirms as soon as it opens.
+    const bool untouched = typed == valueTextOf(state, row.text, divisionNames);
+    if (!untouched)
+        if (const auto value = readTypedNumber(typed, row.text.rule))
+            setTypedValue(state, row.text.parameterID, *value);
     showCaption(row);
 }
 
@@ -345,7 +351,8 @@ void TBVeyrun3DAutoPannerAudioProcessorEditor::initializeControls()
         row.label.onEditorShow = [this, row]
         { fillEditor(row.label, valueTextOf(valueTreeState, row.text, syncDivisionNames)); };
         if (row.text.reading == TypedReading::number)
-            row.label.onTextChange = [this, row] { acceptTypedNumber(valueTreeState, row); };
+            row.label.onTextChange = [this, row]
+            { acceptTypedNumber(valueTreeState, syncDivisionNames, row); };
         else
             row.label.onEditorHide = [this, row]
             { acceptTypedDivisionName(valueTreeState, syncDivisionNames, row); };
@@ -370,24 +377,22 @@ void TBVeyrun3DAutoPannerAudioProcessorEditor::initializeControls()
         applySyncVisibility(valueTreeState, ParameterIDs::echoSync, echoFixedSlider, echoFreeSlider,
                             echoFixedLabel, echoFreeLabel);
     };
+    const auto setUpSyncToggle =
+        [this](juce::ToggleButton& toggle, std::unique_ptr<ButtonAttachment>& attachment,
+               const juce::String& parameterID, const std::function<void()>& applyRule)
+    {
+        configureSyncToggle(toggle, syncButtonLookAndFeel);
+        addAndMakeVisible(toggle);
+        attachment = std::make_unique<ButtonAttachment>(valueTreeState, parameterID, toggle);
+        applyRule();
+        toggle.onStateChange = applyRule;
+    };
 
     // Each toggle comes after the four rate controls it switches; this order is also the
     // editor's child order.
     setUpRows(0, 1);
-    configureSyncToggle(rotateSyncButton, syncButtonLookAndFeel);
-    addAndMakeVisible(rotateSyncButton);
-    rotateSyncAttachment =
-        std::make_unique<ButtonAttachment>(valueTreeState, id::rotateSync, rotateSyncButton);
-    applyRotateSync();
-    rotateSyncButton.onStateChange = applyRotateSync;
-
+    setUpSyncToggle(rotateSyncButton, rotateSyncAttachment, id::rotateSync, applyRotateSync);
     setUpRows(2, 5);
-    configureSyncToggle(echoSyncButton, syncButtonLookAndFeel);
-    addAndMakeVisible(echoSyncButton);
-    echoSyncAttachment =
-        std::make_unique<ButtonAttachment>(valueTreeState, id::echoSync, echoSyncButton);
-    applyEchoSync();
-    echoSyncButton.onStateChange = applyEchoSync;
-
+    setUpSyncToggle(echoSyncButton, echoSyncAttachment, id::echoSync, applyEchoSync);
     setUpRows(6, 18);
 }

@@ -81,7 +81,10 @@ void EditorFixture::closeEditor()
     editor.reset();
 }
 
-void EditorFixture::TearDown() { closeEditor(); }
+void EditorFixture::TearDown()
+{
+    closeEditor();
+}
 
 juce::Component& EditorFixture::control(size_t index) const
 {

@@ -310,8 +310,8 @@ class ConfirmedValueTextTest : public EditorTypedEntryTest,
 {
 };
 
-// Opening a label and pressing Return sets the value that the label's editor showed: the same
-// value, or the nearest 10 ms or 10 Hz where the editor showed seconds or kilohertz.
+// Opening a label and pressing Return leaves the value as it was, also where the editor showed
+// it rounded to 10 ms or 10 Hz; typing that text over another value sets the value shown.
 TEST_P(ConfirmedValueTextTest, ReadsBackAsTheValueShown)
 {
     const auto& c = GetParam();
@@ -320,11 +320,14 @@ TEST_P(ConfirmedValueTextTest, ReadsBackAsTheValueShown)
 
     const auto shown = openLabel(c.parameterID);
     keyboard->pressReturn();
-    if (c.shownValue == c.value)
-        EXPECT_EQ(rawValue(c.parameterID), before) << "shown as " << shown;
-    else
-        EXPECT_NEAR(rawValue(c.parameterID), c.shownValue, 1.0e-3f) << "shown as " << shown;
+    EXPECT_EQ(rawValue(c.parameterID), before) << "shown as " << shown;
     EXPECT_EQ(valueText(c.parameterID), shown);
+    EXPECT_EQ(label(c.parameterID).getText(), captionOf(c.parameterID));
+
+    const auto& range = parameter(c.parameterID).getNormalisableRange();
+    setFromHost(c.parameterID, c.shownValue == range.start ? range.end : range.start);
+    enter(c.parameterID, shown);
+    EXPECT_NEAR(rawValue(c.parameterID), c.shownValue, 1.0e-3f) << "typed " << shown;
     EXPECT_EQ(label(c.parameterID).getText(), captionOf(c.parameterID));
 }
 
