@@ -221,8 +221,7 @@ double EffectEngine::computeRotationIncrement(float tempo) const noexcept
 {
     if (rotateSync > 0.5f)
     {
-        const auto division = static_cast<size_t>(static_cast<int>(rotateFixed));
-        const float periodSeconds = (60.0f / tempo) * syncDivisionBeats[division];
+        const float periodSeconds = (60.0f / tempo) * syncDivisionBeats[divisionIndex(rotateFixed)];
         return 1.0 / (static_cast<double>(periodSeconds) * static_cast<double>(sampleRate));
     }
     return 1.0 / ((static_cast<double>(rotateFree) / 1000.0) * static_cast<double>(sampleRate));
