@@ -167,6 +167,7 @@ void EffectEngine::process(juce::AudioBuffer<float>& buffer, float tempo,
     tempo = sanitiseTempo(tempo);
     trackTempo(tempo);
     rotationIncrement = computeRotationIncrement(tempo);
+    echoDelay.setDelay(echoDelayInSamples());
 
     // Channels beyond those prepared have no delay-line state; they pass unchanged.
     const int numChannels = std::min(buffer.getNumChannels(), preparedChannels);
@@ -278,8 +279,6 @@ void EffectEngine::updateSampleControls() noexcept
 
     const float phase = juce::jlimit(0.0f, 1.0f, static_cast<float>(rotationPhase));
     controls.bendSweep = std::sin((phase * 2.0f - 0.5f) * singlePrecisionPi) * 0.5f + 0.5f;
-
-    echoDelay.setDelay(echoDelayInSamples());
 }
 
 float EffectEngine::processChannelSample(int channel, int index, float left, float right)
