@@ -79,8 +79,12 @@ TBVeyrun3DAutoPannerAudioProcessor::TBVeyrun3DAutoPannerAudioProcessor()
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       apvts(*this, nullptr, "PARAMETERS", createParameterLayout())
 {
-    for (const auto& binding : parameterBindings())
+    for (size_t index = 0; index < parameterBindings().size(); ++index)
+    {
+        const auto& binding = parameterBindings()[index];
+        rawValues[index] = apvts.getRawParameterValue(binding.id);
         apvts.addParameterListener(binding.id, this);
+    }
 }
 
 TBVeyrun3DAutoPannerAudioProcessor::~TBVeyrun3DAutoPannerAudioProcessor()
@@ -145,8 +149,10 @@ void TBVeyrun3DAutoPannerAudioProcessor::parameterChanged(const juce::String&, f
 
 void TBVeyrun3DAutoPannerAudioProcessor::updateParameters()
 {
-    for (const auto& binding : parameterBindings())
-        effectEngine.*binding.field = apvts.getRawParameterValue(binding.id)->load();
+    // Runs on the audio thread for automation: the raw values were looked up once, at
+    // construction, so no ID is searched for here.
+    for (size_t index = 0; index < parameterBindings().size(); ++index)
+        effectEngine.*parameterBindings()[index].field = rawValues[index]->load();
 }
 
 const juce::String TBVeyrun3DAutoPannerAudioProcessor::getName() const
@@ -247,9 +253,18 @@ juce::AudioProcessorEditor* TBVeyrun3DAutoPannerAudioProcessor::createEditor()
     return new TBVeyrun3DAutoPannerAudioProcessorEditor(*this, apvts);
 }
 
-bool TBVeyrun3DAutoPannerAudioProcessor::hasEditor() const { return true; }
-int TBVeyrun3DAutoPannerAudioProcessor::getNumPrograms() { return 1; }
-int TBVeyrun3DAutoPannerAudioProcessor::getCurrentProgram() { return 0; }
+bool TBVeyrun3DAutoPannerAudioProcessor::hasEditor() const
+{
+    return true;
+}
+int TBVeyrun3DAutoPannerAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int TBVeyrun3DAutoPannerAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void TBVeyrun3DAutoPannerAudioProcessor::setCurrentProgram(int) {}
 // VST3 hosts and Steinberg's validator refuse a program without a name, so the one program
 // carries the plug-in's.

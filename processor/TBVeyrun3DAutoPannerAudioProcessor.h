@@ -50,6 +50,8 @@ private:
 
     juce::AudioProcessorValueTreeState apvts;
     EffectEngine effectEngine;
+    // The store's raw value of each parameter, in the host's order.
+    std::array<std::atomic<float>*, 21> rawValues{};
     // The processed copy of each block, sized in prepareToPlay.
     juce::AudioBuffer<float> wetBuffer;
 
