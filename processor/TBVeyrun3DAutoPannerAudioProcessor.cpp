@@ -93,18 +93,6 @@ TBVeyrun3DAutoPannerAudioProcessor::~TBVeyrun3DAutoPannerAudioProcessor()
         apvts.removeParameterListener(binding.id, this);
 }
 
-const juce::StringArray& TBVeyrun3DAutoPannerAudioProcessor::parameterIDs()
-{
-    static const juce::StringArray ids = []
-    {
-        juce::StringArray result;
-        for (const auto& binding : parameterBindings())
-            result.add(binding.id);
-        return result;
-    }();
-    return ids;
-}
-
 juce::AudioProcessorValueTreeState::ParameterLayout
 TBVeyrun3DAutoPannerAudioProcessor::createParameterLayout()
 {

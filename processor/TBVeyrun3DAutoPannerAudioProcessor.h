@@ -40,8 +40,6 @@ public:
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return apvts; }
     const EffectEngine& getEffectEngine() const noexcept { return effectEngine; }
 
-    static const juce::StringArray& parameterIDs();
-
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void applyInputStage(juce::AudioBuffer<float>& buffer) const;

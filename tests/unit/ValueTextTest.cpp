@@ -194,8 +194,11 @@ TEST(ReadDivisionNameTest, TakesOnlyAnExactName)
 // parameter once, in the editor's order.
 TEST(ParameterTextsTest, CoverTheSliderParametersWithMatchingRuleAndReading)
 {
-    const auto& ids = TBVeyrun3DAutoPannerAudioProcessor::parameterIDs();
-    juce::StringArray sliderIDs(ids);
+    TBVeyrun3DAutoPannerAudioProcessor processor;
+    juce::StringArray sliderIDs;
+    for (auto* parameter : processor.getParameters())
+        if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameter))
+            sliderIDs.add(withID->getParameterID());
     sliderIDs.removeString("rotateSync");
     sliderIDs.removeString("echoSync");
 
