@@ -1,3 +1,4 @@
+#include "ReverbReference.h"
 #include "TestPlayHead.h"
 #include "processor/TBVeyrun3DAutoPannerAudioProcessor.h"
 
@@ -5,22 +6,13 @@
 
 #include <malloc.h>
 
+#include <chrono>
+
 #include <utility>
 #include <vector>
 
 namespace
 {
-constexpr double benchSampleRate = 48000.0;
-constexpr int benchBlockSize = 512;
-
-void fillWithNoise(juce::AudioBuffer<float>& buffer)
-{
-    juce::Random random(42);
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample(channel, i, random.nextFloat() * 0.5f - 0.25f);
-}
-
 using Settings = std::vector<std::pair<const char*, float>>;
 
 // The chain at its defaults, each colour effect at full mix, and all of them together.
@@ -53,8 +45,8 @@ void apply(TBVeyrun3DAutoPannerAudioProcessor& processor, const Settings& settin
     }
 }
 
-// Stereo blocks of 512 samples at 48 kHz through processBlock with the transport playing.
-// "samples/s" counts sample frames; "realtime" is how many times faster than real time.
+// Stereo blocks of 512 samples at 48 kHz through processBlock with the transport playing,
+// against JUCE's reverb on the same blocks (see ReverbReference.h).
 void processBlockStereo(benchmark::State& state)
 {
     const auto& [name, settings] = chainSettings()[static_cast<size_t>(state.range(0))];
@@ -64,24 +56,52 @@ void processBlockStereo(benchmark::State& state)
     TBVeyrun3DAutoPannerAudioProcessor processor;
     TestPlayHead playHead; // playing at 120 bpm
     processor.setPlayHead(&playHead);
-    processor.prepareToPlay(benchSampleRate, benchBlockSize);
+    processor.prepareToPlay(bench::sampleRate, bench::blockSize);
     apply(processor, settings);
 
-    juce::AudioBuffer<float> source(2, benchBlockSize), block(2, benchBlockSize);
-    fillWithNoise(source);
     juce::MidiBuffer midi;
+    bench::timeAgainstReverb(state, [&](juce::AudioBuffer<float>& block)
+                             { processor.processBlock(block, midi); });
+}
 
-    for (auto _ : state)
+// The first playing block after a stop, which returns the engine to the silence of a fresh
+// one, against an ordinary playing block just before the stop: each iteration plays a second
+// with every colour effect on, stops for one block and starts again. Only the start block is
+// timed; "ordinary_us" is the mean time of the last block before each stop.
+void transportStart(benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    TBVeyrun3DAutoPannerAudioProcessor processor;
+    TestPlayHead playHead;
+    processor.setPlayHead(&playHead);
+    processor.prepareToPlay(bench::sampleRate, bench::blockSize);
+    apply(processor, chainSettings().back().second);
+
+    juce::AudioBuffer<float> source(2, bench::blockSize), block(2, bench::blockSize);
+    bench::fillWithNoise(source);
+    juce::MidiBuffer midi;
+    const auto processTimed = [&]
     {
         block.makeCopyOf(source, true);
+        const auto start = bench::Clock::now();
         processor.processBlock(block, midi);
         benchmark::DoNotOptimize(block.getReadPointer(0));
-    }
+        return bench::secondsSince(start);
+    };
 
-    const auto frames = static_cast<double>(state.iterations()) * benchBlockSize;
-    state.counters["samples/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-    state.counters["realtime"] =
-        benchmark::Counter(frames / benchSampleRate, benchmark::Counter::kIsRate);
+    double ordinarySeconds = 0.0;
+    for (auto _ : state)
+    {
+        playHead.playing = true;
+        for (int n = 0; n < 93; ++n)
+            processTimed();
+        ordinarySeconds += processTimed();
+        playHead.playing = false;
+        processTimed();
+        playHead.playing = true;
+        state.SetIterationTime(processTimed());
+    }
+    state.counters["ordinary_us"] = 1e6 * ordinarySeconds / static_cast<double>(state.iterations());
 }
 
 size_t heapBytesInUse()
@@ -101,12 +121,12 @@ void instanceMemory(benchmark::State& state)
     {
         const auto beforeProcessor = heapBytesInUse();
         auto processor = std::make_unique<TBVeyrun3DAutoPannerAudioProcessor>();
-        processor->prepareToPlay(benchSampleRate, benchBlockSize);
+        processor->prepareToPlay(bench::sampleRate, bench::blockSize);
         processorBytes = heapBytesInUse() - beforeProcessor;
 
         const auto beforeEngine = heapBytesInUse();
         auto engine = std::make_unique<EffectEngine>();
-        engine->prepare({benchSampleRate, static_cast<juce::uint32>(benchBlockSize), 2});
+        engine->prepare({bench::sampleRate, static_cast<juce::uint32>(bench::blockSize), 2});
         engineBytes = heapBytesInUse() - beforeEngine;
 
         benchmark::DoNotOptimize(processor.get());
@@ -120,7 +140,9 @@ void instanceMemory(benchmark::State& state)
 
 BENCHMARK(processBlockStereo)
     ->DenseRange(0, static_cast<int>(chainSettings().size()) - 1)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(transportStart)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(instanceMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
