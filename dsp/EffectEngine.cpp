@@ -48,6 +48,10 @@ const float roomSendLevel = juce::Decibels::decibelsToGain(-6.0f);
 const float widthCopyLevel = juce::Decibels::decibelsToGain(-3.0f);
 constexpr float singlePrecisionPi = 3.1415927f;
 constexpr float echoLineSeconds = 10.0f;
+// The echo feeds back at -6 dB with full space, down to -30 dB with none.
+constexpr float fullSpaceEchoFeedbackDb = -6.0f;
+constexpr float echoFeedbackRangeDb = 24.0f;
+constexpr float fullGainColourDriveDb = 12.0f;
 
 bool isRightChannel(int channel) noexcept
 {
@@ -85,11 +89,11 @@ void EffectEngine::prepare(const juce::dsp::ProcessSpec& spec)
     echoDelay.prepare(spec);
     echoDelay.setMaximumDelayInSamples(maximumDelayInSamples(echoLineSeconds, sampleRate));
 
-    // Designing before the reset sizes each filter's state for its second-order design here,
-    // rather than on the first processed sample.
+    lowPass.prepare({spec.sampleRate, spec.maximumBlockSize, 2});
+    lowPass.setType(juce::dsp::StateVariableTPTFilterType::lowpass);
+    lowPass.setResonance(lowPassQ);
+    designedFilterFreq = -1.0f;
     updateFilterCoefficients();
-    for (auto& filter : lowPassFilters)
-        filter.reset();
 
     widthDelay.prepare(spec);
     widthDelay.setMaximumDelayInSamples(shortDelayCapacity(widthDelaySeconds, sampleRate));
@@ -102,7 +106,7 @@ void EffectEngine::prepare(const juce::dsp::ProcessSpec& spec)
     sliceSmoother.setTargetValue(0.0f);
 
     resetParametersToDefaults();
-    resetRunningState();
+    reset();
 }
 
 void EffectEngine::resetParametersToDefaults() noexcept
@@ -130,15 +134,16 @@ void EffectEngine::resetParametersToDefaults() noexcept
     output = 0.0f;
 }
 
-void EffectEngine::resetRunningState() noexcept
+void EffectEngine::reset()
 {
+    // The stored tempo is state too: a fresh engine starts from the default.
+    bpm = defaultTempo;
     rotationPhase = 0.0;
     rotationIncrement = 0.0;
     rotationTriangle = 0.0;
     room.reset();
     echoDelay.reset();
-    for (auto& filter : lowPassFilters)
-        filter.reset();
+    lowPass.reset();
     widthDelay.reset();
     bendDelay.reset();
     bendDelay.setDelay(0.0f);
@@ -146,16 +151,16 @@ void EffectEngine::resetRunningState() noexcept
     sliceCounter = 0;
     sliceMuted = false;
     sliceSmoother.setCurrentAndTargetValue(0.0f);
+    restartOnPlay = false;
 }
 
 void EffectEngine::process(juce::AudioBuffer<float>& buffer, float tempo,
                            juce::AudioPlayHead* playHead)
 {
-    copyIntoReverbBuffer(buffer);
-    room.process(reverbBuffer, reverbMidi);
-
+    // Channels beyond those prepared have no delay-line state; they pass unchanged.
+    const int numChannels = std::min(buffer.getNumChannels(), preparedChannels);
     const int numSamples = buffer.getNumSamples();
-    if (numSamples == 0)
+    if (numSamples == 0 || numChannels == 0)
         return;
 
     if (!isTransportPlaying(playHead))
@@ -163,14 +168,18 @@ void EffectEngine::process(juce::AudioBuffer<float>& buffer, float tempo,
         holdWhileStopped();
         return;
     }
+    if (restartOnPlay)
+        reset();
+
+    // The room hears the block as it arrives, in parallel with the chain. While stopped its
+    // output is not heard, so it does not run then.
+    copyIntoReverbBuffer(buffer);
+    room.process(reverbBuffer, reverbMidi);
 
     tempo = sanitiseTempo(tempo);
     trackTempo(tempo);
     rotationIncrement = computeRotationIncrement(tempo);
     echoDelay.setDelay(echoDelayInSamples());
-
-    // Channels beyond those prepared have no delay-line state; they pass unchanged.
-    const int numChannels = std::min(buffer.getNumChannels(), preparedChannels);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -209,6 +218,7 @@ void EffectEngine::holdWhileStopped() noexcept
     rotationPhase = 0.0;
     sliceCounter = 0;
     sliceMuted = false;
+    restartOnPlay = true;
 }
 
 void EffectEngine::trackTempo(float tempo) noexcept
@@ -260,11 +270,7 @@ void EffectEngine::updateFilterCoefficients()
     if (frequency == designedFilterFreq && sampleRate == designedSampleRate)
         return;
 
-    const float cutoff = std::min(frequency, maximumCutoffFraction * sampleRate);
-    const auto coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass(
-        static_cast<double>(sampleRate), cutoff, lowPassQ);
-    for (auto& filter : lowPassFilters)
-        *filter.coefficients = coefficients;
+    lowPass.setCutoffFrequency(juce::jlimit(0.0f, maximumCutoffFraction * sampleRate, frequency));
 
     designedFilterFreq = frequency;
     designedSampleRate = sampleRate;
@@ -342,7 +348,8 @@ float EffectEngine::processEcho(int channel, float shaped, float roomSample)
     // -6 to -24 dB and echo from -12 to -36 dB.
     const float dryness = 1.0f - space / 100.0f;
     const float echoInput = echo + shaped;
-    echoDelay.pushSample(channel, echoFeedbackGain(-24.0f * dryness - 6.0f) * echoInput);
+    const float feedbackDb = -echoFeedbackRangeDb * dryness + fullSpaceEchoFeedbackDb;
+    echoDelay.pushSample(channel, echoFeedbackGain(feedbackDb) * echoInput);
 
     const float room = roomSendLevel * roomSample * roomSendSpaceGain(-18.0f * dryness);
     const float echoes = echoLevel * echoInput * echoSpaceGain(-24.0f * dryness) + shaped;
@@ -357,7 +364,7 @@ float EffectEngine::applyGainColour(float echoed) noexcept
     if (amount == 0.0f)
         return saturate(echoed);
 
-    const float drive = gainColourDrive(gainColor / 100.0f * 12.0f);
+    const float drive = gainColourDrive(gainColor / 100.0f * fullGainColourDriveDb);
     return saturate(saturate(drive * echoed) * amount + echoed);
 }
 
@@ -401,7 +408,7 @@ float EffectEngine::applySlice(float bent)
 float EffectEngine::applyLowPass(int channel, float sliced)
 {
     const float amount = controls.filterAmount;
-    const float filtered = lowPassFilters[isRightChannel(channel) ? 1 : 0].processSample(sliced);
+    const float filtered = lowPass.processSample(isRightChannel(channel) ? 1 : 0, sliced);
     return filtered * amount + (1.0f - amount) * sliced;
 }
 
@@ -447,4 +454,28 @@ float EffectEngine::mixAmount(float mixValue) const noexcept
     const float b =
         isInEffectWindow(mixValue) ? static_cast<float>(1.0 - std::abs(rotationTriangle)) : 0.0f;
     return softClip(std::abs(mixValue) / 100.0f * b);
+}
+
+double EffectEngine::getTailSeconds(double floorDb) const noexcept
+{
+    const double silence = juce::Decibels::decibelsToGain(floorDb, -1000.0);
+
+    // What the stages after the echo and the room can add to a fading signal: the echo's soft
+    // clip rises with a slope of 1.5 at small levels, and the gain colour at full mix adds its
+    // full drive to the dry path.
+    const double colourGain =
+        1.5 * (1.0 + juce::Decibels::decibelsToGain(static_cast<double>(fullGainColourDriveDb)));
+
+    // At full space the echo feeds back at its strongest; fed at most full scale, its line
+    // builds up to feedback / (1 - feedback) of it. A slow enough tempo stretches the echo to
+    // the whole line, so every repeat may take that long.
+    const double feedback =
+        juce::Decibels::decibelsToGain(static_cast<double>(fullSpaceEchoFeedbackDb));
+    const double echoStart = echoLevel * feedback / (1.0 - feedback) * colourGain;
+    const double repeats =
+        std::max(0.0, std::ceil(std::log(echoStart / silence) / -std::log(feedback)));
+    const double echoTail = repeats * static_cast<double>(echoLineSeconds);
+
+    const double roomTail = room.getDecaySeconds(roomSendLevel * colourGain / silence);
+    return echoTail + roomTail + static_cast<double>(widthDelaySeconds + bendDepthSeconds);
 }

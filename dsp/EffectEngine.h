@@ -24,7 +24,18 @@ public:
 
     // Processes the block in place. The transport state is read from the play head once per
     // block; without a play head, or without a position, the block is processed as playing.
+    // While the transport is stopped the block passes unchanged, and the first playing block
+    // after a stop sounds as a freshly prepared engine does: a render from a transport start
+    // depends only on the input and the parameters from that start.
     void process(juce::AudioBuffer<float>& buffer, float tempo, juce::AudioPlayHead* playHead);
+
+    // Clears every stored signal (lines, filters, room, smoother) and restarts the rotation,
+    // slice and room clocks, as prepare does, keeping the parameters. Takes constant time.
+    void reset();
+
+    // How long the output can go on after the input stops, at any setting of the parameters,
+    // before it stays below `floorDb` (relative to full scale) at the prepared rate.
+    double getTailSeconds(double floorDb) const noexcept;
 
     static float softClip(float x) noexcept;
     static float averageEvenChannels(const juce::AudioBuffer<float>& buffer, int index) noexcept;
@@ -79,7 +90,6 @@ public:
 
 private:
     void resetParametersToDefaults() noexcept;
-    void resetRunningState() noexcept;
     void copyIntoReverbBuffer(const juce::AudioBuffer<float>& buffer);
     void holdWhileStopped() noexcept;
     void trackTempo(float tempo) noexcept;
@@ -112,7 +122,9 @@ private:
     ReverbSettings roomSettings;
 
     LinearDelayLine echoDelay;
-    std::array<juce::dsp::IIR::Filter<float>, 2> lowPassFilters;
+    // Channel 0 of the filter serves the even channels, channel 1 the odd ones. A state-variable
+    // structure: the cut-off can move from one sample to the next without a burst.
+    juce::dsp::StateVariableTPTFilter<float> lowPass;
     LinearDelayLine widthDelay;
     const float widthDelaySeconds = 0.012f;
     LinearDelayLine bendDelay;
@@ -134,6 +146,8 @@ private:
     };
     SampleControls controls;
     bool roomMutedForTesting = false;
+    // Set by a stopped block: the next playing block starts from silence.
+    bool restartOnPlay = false;
 
     // Each decibel level of the chain keeps its last gain, since most of them only change
     // with a parameter and the rest are shared by the channels of a sample.

@@ -1,6 +1,8 @@
 #include "GardnerRoom.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 GardnerRoom::GardnerRoom(std::vector<double> milliseconds)
     : lines(milliseconds.size()), lineMilliseconds(std::move(milliseconds)),
@@ -31,6 +33,9 @@ void GardnerRoom::reset()
     for (auto& delayLine : lines)
         delayLine.reset();
     lowpass.reset();
+    channelFeedback.fill(0.0f);
+    for (auto& lfo : lfos)
+        lfo.reset();
 }
 
 void GardnerRoom::setSettings(const ReverbSettings& newSettings)
@@ -84,10 +89,41 @@ void GardnerRoom::setBaseDelays(int channel, float msFactor)
     const double offset = channelOffset[static_cast<size_t>(channel)];
     for (size_t index = 0; index < lines.size(); ++index)
     {
-        baseDelays[index] = static_cast<float>(
-            static_cast<double>(settings.size) * (lineMilliseconds[index] * msFactor) + offset);
+        baseDelays[index] = baseDelay(index, msFactor, offset);
         lines[index].setDelay(baseDelays[index]);
     }
+}
+
+float GardnerRoom::baseDelay(size_t lineIndex, float msFactor, double offset) const noexcept
+{
+    return static_cast<float>(
+        static_cast<double>(settings.size) * (lineMilliseconds[lineIndex] * msFactor) + offset);
+}
+
+double GardnerRoom::getDecaySeconds(double fall) const noexcept
+{
+    const double gain = settings.feedbackGain;
+    if (!(gain < 1.0))
+        return std::numeric_limits<double>::infinity();
+
+    // The longest trip passes every line, on the later channel, at the top of its modulation.
+    const auto msFactor = static_cast<float>(sampleRate / 1000);
+    const double lastOffset = channelOffset.back();
+    const double modulation = 24.0 * std::abs(static_cast<double>(settings.modDepth));
+    double loopSamples = 0.0;
+    for (size_t index = 0; index < lines.size(); ++index)
+        loopSamples += std::min(static_cast<double>(RoomDelayLine::capacityInSamples),
+                                baseDelay(index, msFactor, lastOffset) + modulation);
+    const double loopSeconds = loopSamples / sampleRate;
+    if (gain <= 0.0)
+        return loopSeconds;
+
+    // The allpasses keep the signal's energy and the delays its level, so each trip weakens
+    // it by the feedback gain, from what the feedback may have built up: 1 / (1 - gain) times
+    // the input. The last trip itself takes one more loop to leave the network.
+    const double buildUp = 1.0 / (1.0 - gain);
+    const double trips = std::ceil(std::log(buildUp * fall) / -std::log(gain));
+    return (std::max(0.0, trips) + 1.0) * loopSeconds;
 }
 
 void GardnerRoom::modulate(int lineIndex, double lfoValue)

@@ -26,8 +26,9 @@ public:
     // back silent.
     void process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
-    // Clears the delay lines and the low-pass state. The LFO phases and the feedback sample
-    // that each channel's next input receives are kept.
+    // Returns the room to silence as a freshly prepared one: the delay lines, the low-pass
+    // state and the feedback that each channel's next input receives are cleared, and the
+    // LFOs restart their phase. Takes constant time (the lines forget rather than clear).
     void reset() override;
 
     const ReverbSettings& getSettings() const override { return settings; }
@@ -37,6 +38,11 @@ public:
     void setSettings(const ReverbSettings& newSettings) override;
 
     int getNumLines() const noexcept { return static_cast<int>(lines.size()); }
+
+    // How long the output takes, after the input stops, to fall to the loudest input divided
+    // by `fall`, at the stored settings and the prepared rate: whole trips round the feedback
+    // loop, each one weakened by the feedback gain.
+    double getDecaySeconds(double fall) const noexcept;
 
     // The delay in samples that a line holds now: after a block, the last channel's, and for
     // a modulated line its last modulated value.
@@ -74,6 +80,7 @@ private:
     void processChannel(int channel, float* samples, int numSamples);
     void followModulationRate(int channel);
     void setBaseDelays(int channel, float msFactor);
+    float baseDelay(size_t lineIndex, float msFactor, double offset) const noexcept;
 
     ReverbSettings settings;
     std::vector<RoomDelayLine> lines;

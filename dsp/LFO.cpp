@@ -9,11 +9,16 @@ constexpr double pi = 3.1415927410125732; // pi rounded to single precision
 
 bool LFO::prepare(double newSampleRate)
 {
-    quarterPhase = 0.25;
-    phase = 0.0;
+    reset();
     sampleRate = newSampleRate;
     increment = settings.frequency / sampleRate;
     return true;
+}
+
+void LFO::reset() noexcept
+{
+    quarterPhase = 0.25;
+    phase = 0.0;
 }
 
 void LFO::setSettings(const LfoSettings& newSettings)

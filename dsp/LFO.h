@@ -20,6 +20,9 @@ public:
     // Restarts the phase; always succeeds.
     bool prepare(double newSampleRate) override;
 
+    // Restarts the phase, as prepare does, keeping the rate.
+    void reset() noexcept;
+
     // Returns the waveform at the current phase and advances the phase by one step.
     LfoOutput render() override;
 

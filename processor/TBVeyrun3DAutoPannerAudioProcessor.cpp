@@ -160,14 +160,22 @@ void TBVeyrun3DAutoPannerAudioProcessor::prepareToPlay(double sampleRate, int sa
 
 void TBVeyrun3DAutoPannerAudioProcessor::releaseResources() {}
 
+// Hosts call this when they stop processing (VST3: setProcessing(false)), from whichever
+// thread they like; what plays next must not carry on an old tail. The engine belongs to the
+// audio thread, so the next block resets it before it plays.
+void TBVeyrun3DAutoPannerAudioProcessor::reset()
+{
+    engineResetPending = true;
+}
+
 void TBVeyrun3DAutoPannerAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
                                                       juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
+    if (engineResetPending.exchange(false))
+        effectEngine.reset();
 
-    const int numInputs = getTotalNumInputChannels();
-    const int numOutputs = getTotalNumOutputChannels();
-    for (int channel = numInputs; channel < numOutputs; ++channel)
+    for (int channel = getTotalNumInputChannels(); channel < processedChannels(buffer); ++channel)
         buffer.clear(channel, 0, buffer.getNumSamples());
 
     applyInputStage(buffer);
@@ -195,7 +203,7 @@ float TBVeyrun3DAutoPannerAudioProcessor::tempoFromPlayHead() const
 void TBVeyrun3DAutoPannerAudioProcessor::applyInputStage(juce::AudioBuffer<float>& buffer) const
 {
     const float gain = juce::Decibels::decibelsToGain(static_cast<float>(effectEngine.input));
-    for (int channel = 0; channel < getTotalNumOutputChannels(); ++channel)
+    for (int channel = 0; channel < processedChannels(buffer); ++channel)
     {
         auto* samples = buffer.getWritePointer(channel);
         for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -207,7 +215,7 @@ void TBVeyrun3DAutoPannerAudioProcessor::applyOutputStage(juce::AudioBuffer<floa
 {
     const float wetAmount = effectEngine.mix / 100.0f;
     const float gain = juce::Decibels::decibelsToGain(static_cast<float>(effectEngine.output));
-    for (int channel = 0; channel < getTotalNumOutputChannels(); ++channel)
+    for (int channel = 0; channel < processedChannels(buffer); ++channel)
     {
         auto* samples = buffer.getWritePointer(channel);
         const auto* wet = wetBuffer.getReadPointer(channel);
@@ -219,9 +227,24 @@ void TBVeyrun3DAutoPannerAudioProcessor::applyOutputStage(juce::AudioBuffer<floa
     }
 }
 
+// Some hosting paths hand over fewer channels than the layout has: only those exist.
+int TBVeyrun3DAutoPannerAudioProcessor::processedChannels(
+    const juce::AudioBuffer<float>& buffer) const
+{
+    return std::min(getTotalNumOutputChannels(), buffer.getNumChannels());
+}
+
+// Hosts read the tail when they activate the plug-in and may stop processing once the input
+// has been silent that long, so it covers every setting that may follow: the time until the
+// output stays below -90 dBFS with the output gain at its top and the output clip's slope of
+// 1.5 at small levels.
 double TBVeyrun3DAutoPannerAudioProcessor::getTailLengthSeconds() const
 {
-    return 0.0;
+    constexpr double silenceDb = -90.0;
+    const double loudestOutputDb =
+        static_cast<double>(apvts.getParameterRange(ParameterIDs::output).end) +
+        juce::Decibels::gainToDecibels(1.5);
+    return effectEngine.getTailSeconds(silenceDb - loudestOutputDb);
 }
 bool TBVeyrun3DAutoPannerAudioProcessor::acceptsMidi() const
 {

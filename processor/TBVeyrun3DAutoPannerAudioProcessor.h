@@ -16,6 +16,7 @@ public:
     const juce::String getName() const override;
     void prepareToPlay(double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
+    void reset() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -42,6 +43,7 @@ public:
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    int processedChannels(const juce::AudioBuffer<float>& buffer) const;
     void applyInputStage(juce::AudioBuffer<float>& buffer) const;
     void applyOutputStage(juce::AudioBuffer<float>& buffer) const;
     float tempoFromPlayHead() const;
@@ -52,6 +54,7 @@ private:
     std::array<std::atomic<float>*, 21> rawValues{};
     // The processed copy of each block, sized in prepareToPlay.
     juce::AudioBuffer<float> wetBuffer;
+    std::atomic<bool> engineResetPending{false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TBVeyrun3DAutoPannerAudioProcessor)
 };

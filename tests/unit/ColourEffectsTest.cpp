@@ -252,7 +252,8 @@ class LowPass : public ::testing::TestWithParam<FilterCase>
 };
 
 // At a full filter mix at phase 0.5 the chain ends in the low-pass alone: the same chain with
-// the filter out, run through a second-order low-pass of Q 0.7, gives the same samples.
+// the filter out, run through a second-order low-pass of Q 0.7 (the bilinear biquad design),
+// gives the same samples to within the rounding of the two filter structures.
 TEST_P(LowPass, AtFullMixIsTheFilterAlone)
 {
     const auto& c = GetParam();
@@ -274,13 +275,13 @@ TEST_P(LowPass, AtFullMixIsTheFilterAlone)
             juce::dsp::IIR::Coefficients<float>::makeLowPass(c.sampleRate, c.frequency, 0.7f));
         for (int i = 0; i < input.getNumSamples(); ++i)
             ASSERT_NEAR(out.getSample(channel, i),
-                        reference.processSample(expected.getSample(channel, i)), 1e-6f)
+                        reference.processSample(expected.getSample(channel, i)), 1e-5f)
                 << "channel " << channel << " sample " << i;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, LowPass,
-                         ::testing::Values(FilterCase{44100.0, 800.0f},
+                         ::testing::Values(FilterCase{44100.0, 800.0f}, FilterCase{48000.0, 20.0f},
                                            FilterCase{48000.0, 5000.0f},
                                            FilterCase{96000.0, 12000.0f}));
 
@@ -309,8 +310,8 @@ TEST(LowPass, StaysStableWhenTheCutOffIsAboveHalfTheRate)
     }
 }
 
-// A cut-off moved between blocks is heard from the next sample on, like a design made on every
-// sample.
+// A cut-off moved between blocks is heard from the next sample on, with the filter's state
+// carried into the new cut-off by its state-variable structure.
 TEST(LowPass, FollowsTheCutOffAsItMoves)
 {
     EngineTestRig rig(48000.0, 1);
@@ -319,20 +320,45 @@ TEST(LowPass, FollowsTheCutOffAsItMoves)
     EngineTestRig unfiltered(48000.0, 1);
     unfiltered.holdRotationAt(0.5);
 
-    juce::dsp::IIR::Filter<float> reference;
-    reference.reset();
+    juce::dsp::StateVariableTPTFilter<float> reference;
+    reference.prepare({48000.0, 64, 1});
+    reference.setResonance(0.7f);
     const auto input = EngineTestRig::noise(1, 64, 0.5f);
     for (const float frequency : {200.0f, 200.0f, 3000.0f, 12000.0f, 50.0f})
     {
         rig.engine.filterFreq = frequency;
-        *reference.coefficients =
-            juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass(48000.0, frequency, 0.7f);
+        reference.setCutoffFrequency(frequency);
         const auto expected = unfiltered.process(input);
         const auto out = rig.process(input);
         for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_NEAR(out.getSample(0, i), reference.processSample(expected.getSample(0, i)),
+            ASSERT_NEAR(out.getSample(0, i), reference.processSample(0, expected.getSample(0, i)),
                         1e-6f)
                 << frequency << " Hz, sample " << i;
     }
+}
+
+// Moving the cut-off as far as it goes on every block, even on quiet input, makes no burst:
+// the output stays within twice what the highest cut-off gives held.
+TEST(LowPass, CutOffJumpingEveryBlockStaysNearTheHeldLevel)
+{
+    const auto peakWith = [](bool jumping)
+    {
+        EngineTestRig rig(48000.0, 2);
+        rig.holdRotationAt(0.5);
+        rig.engine.filterMix = 100.0f;
+        rig.engine.filterFreq = 12000.0f;
+        const auto input = EngineTestRig::noise(2, 512, juce::Decibels::decibelsToGain(-34.0f));
+        float peak = 0.0f;
+        for (int block = 0; block < 400; ++block)
+        {
+            if (jumping)
+                rig.engine.filterFreq = block % 2 == 0 ? 20.0f : 12000.0f;
+            const auto out = rig.process(input);
+            peak = std::max(peak, out.getMagnitude(0, out.getNumSamples()));
+        }
+        return peak;
+    };
+    const float held = peakWith(false);
+    EXPECT_LT(peakWith(true), 2.0f * held) << "held peak " << held;
 }
 } // namespace

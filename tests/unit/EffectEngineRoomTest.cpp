@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-// The engine's large room: prepared with the engine and run over a copy of every block.
+// The engine's large room: prepared with the engine and run over a copy of every playing block.
 namespace
 {
 using namespace roomtest;
@@ -29,24 +29,30 @@ protected:
     TestPlayHead playHead;
 };
 
-TEST_F(EffectEngineRoomTest, RoomHearsEveryBlockWithTheEngineSettingsPlayingOrStopped)
+TEST_F(EffectEngineRoomTest, RoomHearsEveryPlayingBlockAndStartsAfreshAfterAStop)
 {
-    for (int block = 0; block < 12; ++block)
+    // Playing, stopped, then playing again: from the restart on, the room answers as one
+    // prepared just before it.
+    const bool playing[] = {true, true, true, false, false, true, true, true};
+    for (int block = 0; block < 8; ++block)
     {
         SCOPED_TRACE(block);
-        playHead.playing = block % 3 != 1;
+        playHead.playing = playing[block];
         auto buffer = noise(2, blockSize, block + 1);
         auto expected = buffer;
-
         engine.process(buffer, 120.0f, &playHead);
+        if (!playing[block])
+        {
+            prepare(referenceRoom, sampleRate, 2, blockSize);
+            continue;
+        }
         process(referenceRoom, expected);
         ASSERT_TRUE(identical(engine.getRoomOutput(), expected));
     }
 }
 
-TEST_F(EffectEngineRoomTest, ImpulseReachesTheRoomOutputWhileStopped)
+TEST_F(EffectEngineRoomTest, ImpulseReachesTheRoomOutputAfterTheLargeRoomsFirstDelays)
 {
-    playHead.playing = false;
     auto buffer = impulse(2, blockSize);
     engine.process(buffer, 120.0f, &playHead);
     buffer = silence(2, blockSize);

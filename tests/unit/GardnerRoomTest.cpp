@@ -113,31 +113,29 @@ TEST_P(GardnerRoomTest, OneCallAndSplitCallsGiveTheSameOutput)
     EXPECT_TRUE(identical(a, b));
 }
 
-TEST_P(GardnerRoomTest, ResetClearsTheLinesButKeepsTheLfoPhases)
+TEST_P(GardnerRoomTest, ResetReturnsTheRoomToAFreshOne)
 {
-    // Without feedback the only state that survives a reset is the LFO phase.
+    // Modulated and fed back, so that every kind of stored signal and the LFO phase matter.
     auto settings = engineSettings();
-    settings.feedbackGain = 0.0f;
     settings.modDepth = 1.0f;
-    auto afterNoise = makePrepared(44100.0, 2, settings);
-    auto afterSilence = makePrepared(44100.0, 2, settings);
+    auto used = makePrepared(44100.0, 2, settings);
     auto fresh = makePrepared(44100.0, 2, settings);
 
-    auto loud = noise(2, 20000);
-    auto quiet = silence(2, 20000);
-    process(*afterNoise, loud);
-    process(*afterSilence, quiet);
-    afterNoise->reset();
-    afterSilence->reset();
+    auto loud = noise(2, 30000);
+    process(*used, loud);
+    used->reset();
 
-    auto a = impulse(2, 20000);
+    auto quiet = silence(2, 30000);
+    process(*used, quiet);
+    EXPECT_EQ(firstNonZero(quiet, 0), -1) << "signal survived the reset";
+    EXPECT_EQ(firstNonZero(quiet, 1), -1) << "signal survived the reset";
+
+    used->reset();
+    auto a = impulse(2, 30000);
     auto b = a;
-    auto c = a;
-    process(*afterNoise, a);
-    process(*afterSilence, b);
-    process(*fresh, c);
-    EXPECT_TRUE(identical(a, b)) << "the lines or the filter kept signal through reset";
-    EXPECT_FALSE(identical(a, c)) << "reset restarted the LFOs";
+    process(*used, a);
+    process(*fresh, b);
+    EXPECT_TRUE(identical(a, b)) << "the reset room answers differently from a fresh one";
 }
 
 TEST_P(GardnerRoomTest, PrepareRestartsTheLfos)
@@ -157,37 +155,6 @@ TEST_P(GardnerRoomTest, PrepareRestartsTheLfos)
     process(*used, a);
     process(*fresh, b);
     EXPECT_TRUE(identical(a, b));
-}
-
-TEST_P(GardnerRoomTest, ResetKeepsTheFeedbackThatTheNextSampleReceives)
-{
-    // After a reset, silence in gives the kept feedback's echo and nothing else: its silent
-    // samples are those of a fresh room's impulse response, over the span in which the input
-    // reaches the output only through the start of the network. Anything left in a line or in
-    // the low-pass would fill some of those samples.
-    auto settings = engineSettings();
-    settings.modDepth = 0.0f;
-    auto used = makePrepared(44100.0, 2, settings);
-    auto fresh = makePrepared(44100.0, 2, settings);
-
-    auto loud = noise(2, 30000);
-    process(*used, loud);
-    used->reset();
-
-    const int span = GetParam().feedbackOnlySpan;
-    auto response = silence(2, span);
-    auto unitResponse = impulse(2, span);
-    process(*used, response);
-    process(*fresh, unitResponse);
-
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        EXPECT_NE(firstNonZero(response, channel), -1) << "no feedback survived the reset";
-        for (int n = 0; n < span; ++n)
-            ASSERT_EQ(response.getSample(channel, n) == 0.0f,
-                      unitResponse.getSample(channel, n) == 0.0f)
-                << "channel " << channel << ", sample " << n;
-    }
 }
 
 TEST_P(GardnerRoomTest, ChannelsWithoutStateComeBackSilent)

@@ -162,13 +162,91 @@ TEST_F(ProcessorTest, MonoLayoutProcessesItsOneChannel)
     }
 }
 
+// Some hosting paths hand over fewer channels than the layout has: the processor works on
+// the ones it gets. One channel of a stereo layout sounds as the mono layout does.
+TEST_F(ProcessorTest, BufferWithFewerChannelsThanTheLayoutIsProcessedAsItComes)
+{
+    TBVeyrun3DAutoPannerAudioProcessor monoProcessor;
+    ASSERT_TRUE(monoProcessor.setBusesLayout(
+        {{juce::AudioChannelSet::mono()}, {juce::AudioChannelSet::mono()}}));
+    monoProcessor.setPlayHead(&playHead);
+    monoProcessor.prepareToPlay(44100.0, 512);
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> none(0, 512);
+    processor.processBlock(none, midi);
+
+    juce::Random random(3);
+    for (int block = 0; block < 20; ++block)
+    {
+        juce::AudioBuffer<float> narrow(1, 512);
+        for (int i = 0; i < 512; ++i)
+            narrow.setSample(0, i, random.nextFloat() * 2.0f - 1.0f);
+        auto expected = narrow;
+        processor.processBlock(narrow, midi);
+        monoProcessor.processBlock(expected, midi);
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ(narrow.getSample(0, i), expected.getSample(0, i)) << block << ", " << i;
+    }
+}
+
+// A host's reset (VST3: processing stopped) ends every tail: silence in gives silence out.
+TEST_F(ProcessorTest, ResetEndsEveryTail)
+{
+    setRaw(ParameterIDs::space, 100.0f);
+    setRaw(ParameterIDs::echoSync, 0.0f);
+    setRaw(ParameterIDs::echoFree, 2000.0f);
+    for (int block = 0; block < 100; ++block)
+        processConstant(0.5f, 2, 512);
+    ASSERT_GT(processConstant(0.0f, 2, 512).getMagnitude(0, 512), 0.001f);
+
+    processor.reset();
+    for (int block = 0; block < 300; ++block)
+        ASSERT_EQ(processConstant(0.0f, 2, 512).getMagnitude(0, 512), 0.0f) << block;
+}
+
+// The tail reported to hosts covers the longest any setting makes: the slowest synced echo
+// (two bars at a tempo that stretches it over the whole line) at full space, the gain colour at
+// full drive and mix, the output at its top; measured here to the last sample above -90 dBFS.
+TEST_F(ProcessorTest, ReportedTailCoversTheSlowestEchoAtFullSpaceAndFullGain)
+{
+    constexpr double sampleRate = 8000.0;
+    processor.prepareToPlay(sampleRate, 512);
+    playHead.bpm = 30.0;
+    setRaw(ParameterIDs::echoFixed, 19.0f);
+    setRaw(ParameterIDs::space, 100.0f);
+    setRaw(ParameterIDs::gainMix, 100.0f);
+    setRaw(ParameterIDs::output, 12.0f);
+    const double reported = processor.getTailLengthSeconds();
+
+    juce::Random random(5);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> block(2, 512);
+    const int inputBlocks = static_cast<int>(12.0 * sampleRate / 512);
+    const int totalBlocks = inputBlocks + static_cast<int>(1.5 * reported * sampleRate / 512);
+    const float silence = juce::Decibels::decibelsToGain(-90.0f);
+    int lastLoudBlock = 0;
+    for (int n = 0; n < totalBlocks; ++n)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 512; ++i)
+                block.setSample(channel, i, n < inputBlocks ? random.nextFloat() * 2 - 1 : 0.0f);
+        processor.processBlock(block, midi);
+        if (block.getMagnitude(0, 512) > silence)
+            lastLoudBlock = n;
+    }
+
+    const double measured = (lastLoudBlock + 1 - inputBlocks) * 512 / sampleRate;
+    EXPECT_GT(measured, 60.0) << "the echo was not set up to ring long";
+    EXPECT_LE(measured, reported);
+}
+
 TEST_F(ProcessorTest, DescribesItselfAsAnEffectWithOneProgram)
 {
     EXPECT_EQ(processor.getName(), "Veyrun 3D Auto Panner");
     EXPECT_FALSE(processor.acceptsMidi());
     EXPECT_FALSE(processor.producesMidi());
     EXPECT_FALSE(processor.isMidiEffect());
-    EXPECT_EQ(processor.getTailLengthSeconds(), 0.0);
     EXPECT_EQ(processor.getNumPrograms(), 1);
     EXPECT_EQ(processor.getCurrentProgram(), 0);
     EXPECT_EQ(processor.getProgramName(0), "Veyrun 3D Auto Panner");

@@ -16,6 +16,7 @@ struct Scenario
     bool playing;
     int blockSize;
     bool sweepFilter;
+    bool togglesTransport = false; // stops and starts again every few blocks
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* os)
@@ -29,7 +30,7 @@ class ProcessingAllocates : public ::testing::TestWithParam<Scenario>
 
 // After prepareToPlay the audio thread takes nothing from the heap,
 // whatever the settings, the layout, the transport or the block length, and also while the
-// filter cut-off moves between blocks.
+// filter cut-off moves between blocks or the transport stops and starts again.
 TEST_P(ProcessingAllocates, NothingAfterPrepare)
 {
     const auto& scenario = GetParam();
@@ -65,6 +66,8 @@ TEST_P(ProcessingAllocates, NothingAfterPrepare)
                 block.setSample(channel, i, random.nextFloat() - 0.5f);
         if (scenario.sweepFilter)
             set("filterFreq", 20.0f + 100.0f * static_cast<float>(n));
+        if (scenario.togglesTransport)
+            playHead.playing = n % 5 != 4;
 
         const AllocationCounter counter;
         processor.processBlock(block, midi);
@@ -108,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                512,
                                false},
-                      Scenario{"filterSweep", stereo, {{"filterMix", 100.0f}}, true, 512, true}),
+                      Scenario{"filterSweep", stereo, {{"filterMix", 100.0f}}, true, 512, true},
+                      Scenario{
+                          "stopAndStart", stereo, {{"bendMix", 100.0f}}, true, 512, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace
