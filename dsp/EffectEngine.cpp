@@ -1,12 +1,15 @@
 #include "EffectEngine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
 constexpr float defaultTempo = 120.0f;
 constexpr double twoPi = 6.2831854820251465;     // 2 pi rounded to single precision
 constexpr double twoOverPi = 0.6366197466850281; // 2 / pi rounded to single precision
+constexpr double ln10 = 2.302585092994045684;
 constexpr float lowPassQ = 0.7f;
 // The low-pass design is only valid below half the sample rate; above this fraction of the
 // rate the cut-off is held, which keeps the filter stable at every host rate.
@@ -68,9 +71,105 @@ size_t divisionIndex(float value) noexcept
     const auto lastIndex = static_cast<int>(EffectEngine::syncDivisionBeats.size()) - 1;
     return static_cast<size_t>(juce::jlimit(0, lastIndex, static_cast<int>(value)));
 }
+
+// The rotation's position between the sides, from -1 (left) through 0 (middle) to 1 (right):
+// asin(sin((phase + 0.5) 2 pi)) 2 / pi with the single-precision constants, with the sine
+// folded into the triangle directly instead of computed and inverted.
+double rotationTriangleAt(double phase) noexcept
+{
+    constexpr double pi = juce::MathConstants<double>::pi;
+    const double x = (phase + 0.5) * twoPi; // from pi to just past 3 pi
+    double folded;
+    if (x < 1.5 * pi)
+        folded = pi - x;
+    else if (x <= 2.5 * pi)
+        folded = x - 2.0 * pi;
+    else
+        folded = 3.0 * pi - x;
+    return folded * twoOverPi;
+}
+
+// A positive amount acts around phase 0.5, a negative one around phase 0.
+bool isInEffectWindow(double phase, float amount) noexcept
+{
+    const bool window = phase > 0.25 && phase < 0.75;
+    return amount >= 0.0f ? window : !window;
+}
+
+// How far the gate of a mix of the given sign is open: fully at the middle of its half of the
+// rotation, closing towards the sides, and shut in the other half.
+float gateOpening(double phase, double triangle, float mixSign) noexcept
+{
+    return isInEffectWindow(phase, mixSign) ? static_cast<float>(1.0 - std::abs(triangle)) : 0.0f;
+}
+
+float gatedAmount(float mix, float opening) noexcept
+{
+    return EffectEngine::softClip(std::abs(mix) / 100.0f * opening);
+}
+
+float pannedLevel(bool rightChannel, double triangle, float left, float right) noexcept
+{
+    const double distance = std::abs(triangle);
+    const double l = left;
+    const double r = right;
+
+    double level;
+    if (!rightChannel)
+        level = triangle < 0.0 ? distance * r + l : (1.0 - triangle) * l;
+    else
+        level = triangle < 0.0 ? (1.0 - distance) * r : triangle * l + r;
+
+    return static_cast<float>(level) * panLevel;
+}
+
+// The decibels-to-gain of the double-precision shape levels, by the exponential rather than a
+// power of ten: the gains round to the same floats, at a fraction of the cost.
+double shapeGainFromDecibels(double decibels) noexcept
+{
+    return decibels > -100.0 ? std::exp(decibels * (ln10 / 20.0)) : 0.0;
+}
+
+// The shape's level at one rotation sample, as a float gain taken first and a double gain
+// after it: inside its half of the rotation the dip goes on deepening past the full depth, so
+// the gain meets the other half's at the window's edges and is deepest in its middle.
+struct ShapeGain
+{
+    float first;
+    double second;
+};
+
+ShapeGain shapeGainAt(double phase, double triangle, float shapeAmount, float depthDb,
+                      float depthGain) noexcept
+{
+    const double distance = std::abs(triangle);
+    if (isInEffectWindow(phase, shapeAmount))
+        return {depthGain, shapeGainFromDecibels((1.0 - distance) * depthDb)};
+    return {1.0f, shapeGainFromDecibels(distance * depthDb)};
+}
+
+float applyShapeGain(float panned, float first, double second) noexcept
+{
+    return static_cast<float>(static_cast<double>(first * panned) * second);
+}
+
+// The bend delay's sweep: 0 at phase 0, 1 at phase 0.5.
+float bendSweepAt(double phase) noexcept
+{
+    const float clamped = juce::jlimit(0.0f, 1.0f, static_cast<float>(phase));
+    return std::sin((clamped * 2.0f - 0.5f) * singlePrecisionPi) * 0.5f + 0.5f;
+}
 } // namespace
 
-EffectEngine::EffectEngine() = default;
+EffectEngine::EffectEngine()
+    : leftMeans(chunkLength), rightMeans(chunkLength), monoMeans(chunkLength), phases(chunkLength),
+      triangles(chunkLength), shapePreGains(chunkLength), shapeGains(chunkLength),
+      gainAmounts(chunkLength), widthAmounts(chunkLength), sliceAmounts(chunkLength),
+      filterAmounts(chunkLength), positiveGates(chunkLength), negativeGates(chunkLength),
+      widthCopies(chunkLength), bendDelays(chunkLength + 1), lineScratch(chunkLength),
+      silence(chunkLength)
+{
+}
 
 void EffectEngine::prepare(const juce::dsp::ProcessSpec& spec)
 {
@@ -81,6 +180,8 @@ void EffectEngine::prepare(const juce::dsp::ProcessSpec& spec)
     preparedChannels = static_cast<int>(spec.numChannels);
     reverbBuffer.setSize(preparedChannels, static_cast<int>(spec.maximumBlockSize), false, false,
                          true);
+    channelPointers.assign(spec.numChannels, nullptr);
+    roomPointers.assign(spec.numChannels, nullptr);
 
     room.prepare(spec);
     roomSettings = {20000.0f, 0.6f, 0.3f, 0.4f, 2.25f, 1.0f};
@@ -89,13 +190,12 @@ void EffectEngine::prepare(const juce::dsp::ProcessSpec& spec)
     echoDelay.prepare(spec);
     echoDelay.setMaximumDelayInSamples(maximumDelayInSamples(echoLineSeconds, sampleRate));
 
-    lowPass.prepare({spec.sampleRate, spec.maximumBlockSize, 2});
-    lowPass.setType(juce::dsp::StateVariableTPTFilterType::lowpass);
-    lowPass.setResonance(lowPassQ);
+    lowPassFilter.prepare(spec.sampleRate);
+    lowPassFilter.setResonance(lowPassQ);
     designedFilterFreq = -1.0f;
     updateFilterCoefficients();
 
-    widthDelay.prepare(spec);
+    widthDelay.prepare({spec.sampleRate, spec.maximumBlockSize, 1});
     widthDelay.setMaximumDelayInSamples(shortDelayCapacity(widthDelaySeconds, sampleRate));
     widthDelay.setDelay(widthDelaySeconds * sampleRate);
 
@@ -143,11 +243,10 @@ void EffectEngine::reset()
     rotationTriangle = 0.0;
     room.reset();
     echoDelay.reset();
-    lowPass.reset();
+    lowPassFilter.reset();
     widthDelay.reset();
     bendDelay.reset();
     bendDelay.setDelay(0.0f);
-    controls = {};
     sliceCounter = 0;
     sliceMuted = false;
     sliceSmoother.setCurrentAndTargetValue(0.0f);
@@ -180,28 +279,39 @@ void EffectEngine::process(juce::AudioBuffer<float>& buffer, float tempo,
     trackTempo(tempo);
     rotationIncrement = computeRotationIncrement(tempo);
     echoDelay.setDelay(echoDelayInSamples());
+    updateFilterCoefficients();
+    const BlockSettings settings = readSettings();
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        const float left = averageEvenChannels(buffer, i);
-        const float right = averageOddChannels(buffer, i);
-        float sum = 0.0f;
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            sum += buffer.getSample(channel, i);
-        const float mono = softClip(sum / static_cast<float>(buffer.getNumChannels()));
-
-        advanceRotation();
-        updateSampleControls();
-        updateFilterCoefficients();
-        advanceSliceClock();
+        const int length = std::min(chunkLength, numSamples - start);
         for (int channel = 0; channel < numChannels; ++channel)
-            widthDelay.pushSample(channel, mono);
-
-        for (int channel = 0; channel < numChannels; ++channel)
-            buffer.setSample(channel, i, processChannelSample(channel, i, left, right));
-
-        ++sliceCounter;
+        {
+            const auto index = static_cast<size_t>(channel);
+            channelPointers[index] = buffer.getWritePointer(channel, start);
+            roomPointers[index] =
+                roomMutedForTesting ? silence.data() : reverbBuffer.getReadPointer(channel, start);
+        }
+        processChunk(buffer, start,
+                     {channelPointers.data(), roomPointers.data(), numChannels, length}, settings);
     }
+}
+
+void EffectEngine::processChunk(const juce::AudioBuffer<float>& buffer, int start,
+                                const Chunk& chunk, const BlockSettings& settings)
+{
+    measureInputs(buffer, start, chunk.numSamples);
+    advanceRotation(chunk.numSamples);
+    gateMixAmounts(settings, chunk.numSamples);
+
+    panBetweenSides(chunk);
+    dipWithShape(chunk, settings);
+    addEchoAndRoom(chunk, settings);
+    colourGain(chunk, settings);
+    addWidth(chunk, settings);
+    bend(chunk, settings);
+    slice(chunk, settings);
+    lowPass(chunk);
 }
 
 void EffectEngine::copyIntoReverbBuffer(const juce::AudioBuffer<float>& buffer)
@@ -238,97 +348,368 @@ double EffectEngine::computeRotationIncrement(float tempo) const noexcept
     return 1.0 / ((static_cast<double>(rotateFree) / 1000.0) * static_cast<double>(sampleRate));
 }
 
-void EffectEngine::advanceRotation() noexcept
+void EffectEngine::updateFilterCoefficients()
 {
-    rotationPhase += rotationIncrement;
-    // One subtraction covers every ordinary increment; the floor keeps an absurd one bounded.
-    if (rotationPhase >= 1.0)
-        rotationPhase =
-            std::isfinite(rotationPhase) ? rotationPhase - std::floor(rotationPhase) : 0.0;
-    rotationTriangle = std::asin(std::sin((rotationPhase + 0.5) * twoPi)) * twoOverPi;
+    const float frequency = filterFreq;
+    if (frequency == designedFilterFreq)
+        return;
+
+    lowPassFilter.setCutoffFrequency(
+        juce::jlimit(0.0f, maximumCutoffFraction * sampleRate, frequency));
+    designedFilterFreq = frequency;
+}
+
+EffectEngine::BlockSettings EffectEngine::readSettings() noexcept
+{
+    BlockSettings settings{};
+    settings.shape = shape;
+    settings.shapeDepthDb = std::abs(settings.shape) / 100.0f * shapeDepthDb;
+    settings.shapeDepthGain = shapeDepthGain(settings.shapeDepthDb);
+
+    // Less space means a shorter tail and a drier mix: feedback from -6 to -30 dB, room from
+    // -6 to -24 dB and echo from -12 to -36 dB.
+    const float dryness = 1.0f - space / 100.0f;
+    const float feedbackDb = -echoFeedbackRangeDb * dryness + fullSpaceEchoFeedbackDb;
+    settings.echoFeedbackGain = echoFeedbackGain(feedbackDb);
+    settings.roomSendGain = roomSendSpaceGain(-18.0f * dryness);
+    settings.echoSendGain = echoSpaceGain(-24.0f * dryness);
+
+    settings.gainColourDrive = gainColourDrive(gainColor / 100.0f * fullGainColourDriveDb);
+    settings.gainMix = gainMix;
+    settings.widthPan = widthPan;
+    settings.widthMix = widthMix;
+    settings.bendAmount = std::abs(bendMix) / 100.0f;
+    settings.bendDepthInSamples = sampleRate * bendDepthSeconds * (bendRange / 100.0f);
+    settings.sliceMix = sliceMix;
+    settings.sliceLength = static_cast<int>(sliceTime / 1000.0f * sampleRate);
+    settings.filterMix = filterMix;
+    return settings;
+}
+
+void EffectEngine::measureInputs(const juce::AudioBuffer<float>& buffer, int start,
+                                 int numSamples) noexcept
+{
+    const int numChannels = buffer.getNumChannels();
+    float* __restrict left = leftMeans.data();
+    float* __restrict right = rightMeans.data();
+    float* __restrict mono = monoMeans.data();
+
+    // Each mean adds its channels in channel order, as one sample's sum would.
+    const auto sumChannels = [&](float* __restrict sum, int first, int step)
+    {
+        std::fill(sum, sum + numSamples, 0.0f);
+        int count = 0;
+        for (int channel = first; channel < numChannels; channel += step, ++count)
+        {
+            const float* __restrict samples = buffer.getReadPointer(channel, start);
+            for (int i = 0; i < numSamples; ++i)
+                sum[i] += samples[i];
+        }
+        return count;
+    };
+
+    const int evenCount = sumChannels(left, 0, 2);
+    const float evenDivisor = static_cast<float>(evenCount);
+    for (int i = 0; i < numSamples; ++i)
+        left[i] = softClip(evenCount > 0 ? left[i] / evenDivisor : 0.0f);
+
+    if (numChannels < 2)
+    {
+        std::copy(left, left + numSamples, right);
+    }
+    else
+    {
+        const float oddDivisor = static_cast<float>(sumChannels(right, 1, 2));
+        for (int i = 0; i < numSamples; ++i)
+            right[i] = softClip(right[i] / oddDivisor);
+    }
+
+    const float allDivisor = static_cast<float>(sumChannels(mono, 0, 1));
+    for (int i = 0; i < numSamples; ++i)
+        mono[i] = softClip(mono[i] / allDivisor);
+}
+
+void EffectEngine::advanceRotation(int numSamples) noexcept
+{
+    double phase = rotationPhase;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        phase += rotationIncrement;
+        // One subtraction covers every ordinary increment; the floor keeps an absurd one
+        // bounded.
+        if (phase >= 1.0)
+            phase = std::isfinite(phase) ? phase - std::floor(phase) : 0.0;
+        phases[static_cast<size_t>(i)] = phase;
+    }
+    rotationPhase = phase;
+
+    const double* __restrict phaseAt = phases.data();
+    double* __restrict triangle = triangles.data();
+    for (int i = 0; i < numSamples; ++i)
+        triangle[i] = rotationTriangleAt(phaseAt[i]);
+    rotationTriangle = triangle[numSamples - 1];
 }
 
 void EffectEngine::setRotationPhaseForTesting(double phase) noexcept
 {
     rotationPhase = phase;
-    rotationTriangle = std::asin(std::sin((rotationPhase + 0.5) * twoPi)) * twoOverPi;
+    rotationTriangle = rotationTriangleAt(phase);
 }
 
-void EffectEngine::advanceSliceClock() noexcept
+void EffectEngine::gateMixAmounts(const BlockSettings& settings, int numSamples) noexcept
 {
-    const auto sliceLength = static_cast<int>(sliceTime / 1000.0f * sampleRate);
-    if (sliceCounter > sliceLength)
+    const float mixes[] = {settings.gainMix, settings.widthMix, settings.sliceMix,
+                           settings.filterMix};
+    float* const amounts[] = {gainAmounts.data(), widthAmounts.data(), sliceAmounts.data(),
+                              filterAmounts.data()};
+
+    // How far each sample's gate is open for a positive mix and for a negative one.
+    float* __restrict positiveGate = positiveGates.data();
+    float* __restrict negativeGate = negativeGates.data();
+    if (std::any_of(std::begin(mixes), std::end(mixes), [](float m) { return m != 0.0f; }))
     {
-        sliceCounter = 0;
-        sliceMuted = !sliceMuted;
+        const double* __restrict phase = phases.data();
+        const double* __restrict triangle = triangles.data();
+        for (int i = 0; i < numSamples; ++i)
+        {
+            positiveGate[i] = gateOpening(phase[i], triangle[i], 1.0f);
+            negativeGate[i] = gateOpening(phase[i], triangle[i], -1.0f);
+        }
+    }
+
+    for (size_t index = 0; index < std::size(mixes); ++index)
+    {
+        float* __restrict amount = amounts[index];
+        const float mixValue = mixes[index];
+        // No mix gives no amount anywhere, whatever the gate.
+        if (mixValue == 0.0f)
+        {
+            std::fill(amount, amount + numSamples, 0.0f);
+            continue;
+        }
+        const float* __restrict gate = mixValue >= 0.0f ? positiveGate : negativeGate;
+        for (int i = 0; i < numSamples; ++i)
+            amount[i] = gatedAmount(mixValue, gate[i]);
     }
 }
 
-void EffectEngine::updateFilterCoefficients()
+void EffectEngine::panBetweenSides(const Chunk& chunk) noexcept
 {
-    const float frequency = filterFreq;
-    if (frequency == designedFilterFreq && sampleRate == designedSampleRate)
+    const float* __restrict left = leftMeans.data();
+    const float* __restrict right = rightMeans.data();
+    const double* __restrict triangle = triangles.data();
+    for (int channel = 0; channel < chunk.numChannels; ++channel)
+    {
+        float* __restrict samples = chunk.channels[channel];
+        const bool rightChannel = isRightChannel(channel);
+        for (int i = 0; i < chunk.numSamples; ++i)
+            samples[i] = pannedLevel(rightChannel, triangle[i], left[i], right[i]);
+    }
+}
+
+void EffectEngine::dipWithShape(const Chunk& chunk, const BlockSettings& settings) noexcept
+{
+    float* __restrict first = shapePreGains.data();
+    double* __restrict second = shapeGains.data();
+    for (int i = 0; i < chunk.numSamples; ++i)
+    {
+        const auto gain =
+            shapeGainAt(phases[static_cast<size_t>(i)], triangles[static_cast<size_t>(i)],
+                        settings.shape, settings.shapeDepthDb, settings.shapeDepthGain);
+        first[i] = gain.first;
+        second[i] = gain.second;
+    }
+
+    for (int channel = 0; channel < chunk.numChannels; ++channel)
+    {
+        float* __restrict samples = chunk.channels[channel];
+        for (int i = 0; i < chunk.numSamples; ++i)
+            samples[i] = softClip(applyShapeGain(samples[i], first[i], second[i]));
+    }
+}
+
+void EffectEngine::addEchoAndRoom(const Chunk& chunk, const BlockSettings& settings) noexcept
+{
+    const float feedback = settings.echoFeedbackGain;
+    const float roomGain = settings.roomSendGain;
+    const float echoGain = settings.echoSendGain;
+    float* __restrict echoes = lineScratch.data();
+
+    for (int channel = 0; channel < chunk.numChannels; ++channel)
+    {
+        float* __restrict samples = chunk.channels[channel];
+        const float* __restrict roomSamples = chunk.room[channel];
+
+        // The echo feeds back into its own line: each stretch reads only repeats written
+        // before it, then writes its own.
+        for (int done = 0; done < chunk.numSamples;)
+        {
+            const int length =
+                std::min(chunk.numSamples - done, echoDelay.getLongestBlockBeforePushes());
+            float* __restrict shaped = samples + done;
+            const float* __restrict roomSample = roomSamples + done;
+            echoDelay.popBlock(channel, echoes, length);
+            for (int i = 0; i < length; ++i)
+            {
+                const float echoInput = echoes[i] + shaped[i];
+                const float roomPart = roomSendLevel * roomSample[i] * roomGain;
+                const float echoPart = echoLevel * echoInput * echoGain + shaped[i];
+                echoes[i] = feedback * echoInput;
+                shaped[i] = softClip(roomPart + echoPart);
+            }
+            echoDelay.pushBlock(channel, echoes, length);
+            done += length;
+        }
+    }
+}
+
+void EffectEngine::colourGain(const Chunk& chunk, const BlockSettings& settings) noexcept
+{
+    // The outer saturation stays even at no mix: it is part of the chain's own sound. At no
+    // mix the driven saturation adds exactly nothing, so it is left out.
+    const float drive = settings.gainColourDrive;
+    const float* __restrict amounts = gainAmounts.data();
+    for (int channel = 0; channel < chunk.numChannels; ++channel)
+    {
+        float* __restrict samples = chunk.channels[channel];
+        if (settings.gainMix == 0.0f)
+        {
+            for (int i = 0; i < chunk.numSamples; ++i)
+                samples[i] = saturate(samples[i]);
+            continue;
+        }
+        for (int i = 0; i < chunk.numSamples; ++i)
+        {
+            const float echoed = samples[i];
+            const float amount = amounts[i];
+            samples[i] = amount == 0.0f ? saturate(echoed)
+                                        : saturate(saturate(drive * echoed) * amount + echoed);
+        }
+    }
+}
+
+void EffectEngine::addWidth(const Chunk& chunk, const BlockSettings& settings) noexcept
+{
+    float* __restrict copies = widthCopies.data();
+    widthDelay.pushThenPopBlock(0, monoMeans.data(), copies, chunk.numSamples);
+
+    const float* __restrict amounts = widthAmounts.data();
+    const float pan = settings.widthPan;
+    const float thinning = 1.0f - std::abs(pan) / 100.0f;
+    for (int channel = 0; channel < chunk.numChannels; ++channel)
+    {
+        // The right copy is inverted. A positive pan thins the left copy, a negative one the
+        // right copy; scaling by one leaves the other exactly as it is.
+        const bool rightChannel = isRightChannel(channel);
+        const float polarity = rightChannel ? -1.0f : 1.0f;
+        const bool thinned = pan > 0.0f ? !rightChannel : rightChannel;
+        const float thin = thinned ? thinning : 1.0f;
+
+        float* __restrict samples = chunk.channels[channel];
+        for (int i = 0; i < chunk.numSamples; ++i)
+        {
+            const float copy = copies[i] * polarity * widthCopyLevel * thin;
+            samples[i] = samples[i] + copy * amounts[i];
+        }
+    }
+}
+
+void EffectEngine::bend(const Chunk& chunk, const BlockSettings& settings) noexcept
+{
+    const int numSamples = chunk.numSamples;
+    const float amount = settings.bendAmount;
+
+    // The delay follows the rotation's sweep, set after each sample's read: the first channel
+    // reads at the previous sample's delay, the others at their own sample's.
+    float* __restrict delays = bendDelays.data();
+    if (amount == 0.0f)
+    {
+        // With no mix the bent signal adds exactly nothing: the line only takes the signal,
+        // and its delay is where the sweep left it.
+        for (int channel = 0; channel < chunk.numChannels; ++channel)
+        {
+            bendDelay.pushBlock(channel, chunk.channels[channel], numSamples);
+            bendDelay.skipPops(channel, numSamples);
+        }
+        bendDelay.setDelay(bendSweepAt(phases[static_cast<size_t>(numSamples - 1)]) *
+                           settings.bendDepthInSamples);
         return;
+    }
 
-    lowPass.setCutoffFrequency(juce::jlimit(0.0f, maximumCutoffFraction * sampleRate, frequency));
+    delays[0] = bendDelay.getDelay();
+    for (int i = 0; i < numSamples; ++i)
+        delays[i + 1] = bendSweepAt(phases[static_cast<size_t>(i)]) * settings.bendDepthInSamples;
 
-    designedFilterFreq = frequency;
-    designedSampleRate = sampleRate;
+    float* __restrict bent = lineScratch.data();
+    for (int channel = 0; channel < chunk.numChannels; ++channel)
+    {
+        float* __restrict samples = chunk.channels[channel];
+        bendDelay.pushThenPopBlock(channel, samples, channel == 0 ? delays : delays + 1, bent,
+                                   numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = (1.0f - amount) * samples[i] + amount * bent[i];
+    }
+    bendDelay.setDelay(delays[numSamples]);
 }
 
-void EffectEngine::updateSampleControls() noexcept
+void EffectEngine::slice(const Chunk& chunk, const BlockSettings& settings) noexcept
 {
-    controls.gainAmount = mixAmount(gainMix);
-    controls.widthAmount = mixAmount(widthMix);
-    controls.sliceAmount = mixAmount(sliceMix);
-    controls.filterAmount = mixAmount(filterMix);
-
-    const float phase = juce::jlimit(0.0f, 1.0f, static_cast<float>(rotationPhase));
-    controls.bendSweep = std::sin((phase * 2.0f - 0.5f) * singlePrecisionPi) * 0.5f + 0.5f;
+    // The gate toggles every slice length; the smoother ramps each channel's sample towards it,
+    // the channels of a sample one after the other.
+    const float* __restrict amounts = sliceAmounts.data();
+    for (int i = 0; i < chunk.numSamples; ++i)
+    {
+        if (sliceCounter > settings.sliceLength)
+        {
+            sliceCounter = 0;
+            sliceMuted = !sliceMuted;
+        }
+        const float amount = amounts[i];
+        for (int channel = 0; channel < chunk.numChannels; ++channel)
+        {
+            float& sample = chunk.channels[channel][i];
+            const float bent = sample;
+            sliceSmoother.setTargetValue(sliceMuted ? 0.0f : bent);
+            const float gated = sliceSmoother.getNextValue();
+            sample = (1.0f - amount) * bent + amount * gated;
+        }
+        ++sliceCounter;
+    }
 }
 
-float EffectEngine::processChannelSample(int channel, int index, float left, float right)
+void EffectEngine::lowPass(const Chunk& chunk) noexcept
 {
-    const float panned = panChannel(channel, left, right);
-    const float shaped = softClip(applyShape(panned, shape));
-    const float roomSample = roomMutedForTesting ? 0.0f : reverbBuffer.getSample(channel, index);
-    const float echoed = processEcho(channel, shaped, roomSample);
-
-    const float coloured = addWidth(channel, applyGainColour(echoed));
-    const float bent = applyBend(channel, coloured);
-    return applyLowPass(channel, applySlice(bent));
+    const float* __restrict amounts = filterAmounts.data();
+    for (int i = 0; i < chunk.numSamples; ++i)
+    {
+        const float amount = amounts[i];
+        for (int channel = 0; channel < chunk.numChannels; ++channel)
+        {
+            float& sample = chunk.channels[channel][i];
+            const float sliced = sample;
+            const float filtered =
+                lowPassFilter.processSample(isRightChannel(channel) ? 1 : 0, sliced);
+            sample = filtered * amount + (1.0f - amount) * sliced;
+        }
+    }
 }
 
 float EffectEngine::panChannel(int channel, float left, float right) const noexcept
 {
-    const double triangle = rotationTriangle;
-    const double distance = std::abs(triangle);
-    const double l = left;
-    const double r = right;
-
-    double level;
-    if (!isRightChannel(channel))
-        level = triangle < 0.0 ? distance * r + l : (1.0 - triangle) * l;
-    else
-        level = triangle < 0.0 ? (1.0 - distance) * r : triangle * l + r;
-
-    return static_cast<float>(level) * panLevel;
+    return pannedLevel(isRightChannel(channel), rotationTriangle, left, right);
 }
 
-float EffectEngine::applyShape(float panned, float shapeAmount) noexcept
+float EffectEngine::applyShape(float panned, float shapeAmount) const noexcept
 {
     const float depthDb = std::abs(shapeAmount) / 100.0f * shapeDepthDb;
-    const double distance = std::abs(rotationTriangle);
+    const auto gain = shapeGainAt(rotationPhase, rotationTriangle, shapeAmount, depthDb,
+                                  juce::Decibels::decibelsToGain(depthDb));
+    return applyShapeGain(panned, gain.first, gain.second);
+}
 
-    // Inside its half of the rotation the dip goes on deepening past the full depth, so the
-    // gain meets the other half's at the window's edges and is deepest in its middle.
-    if (isInEffectWindow(shapeAmount))
-    {
-        const float dipped = shapeDepthGain(depthDb) * panned;
-        const double further = shapeDipGain((1.0 - distance) * depthDb);
-        return static_cast<float>(static_cast<double>(dipped) * further);
-    }
-    return static_cast<float>(static_cast<double>(panned) * shapeRiseGain(distance * depthDb));
+float EffectEngine::mixAmount(float mixValue) const noexcept
+{
+    return gatedAmount(mixValue, gateOpening(rotationPhase, rotationTriangle, mixValue));
 }
 
 float EffectEngine::echoDelayInSamples() const noexcept
@@ -338,86 +719,6 @@ float EffectEngine::echoDelayInSamples() const noexcept
                               : echoFree / 1000.0f;
     const auto longest = static_cast<float>(echoDelay.getMaximumDelayInSamples());
     return juce::jlimit(0.0f, longest, seconds * sampleRate);
-}
-
-float EffectEngine::processEcho(int channel, float shaped, float roomSample)
-{
-    const float echo = echoDelay.popSample(channel);
-
-    // Less space means a shorter tail and a drier mix: feedback from -6 to -30 dB, room from
-    // -6 to -24 dB and echo from -12 to -36 dB.
-    const float dryness = 1.0f - space / 100.0f;
-    const float echoInput = echo + shaped;
-    const float feedbackDb = -echoFeedbackRangeDb * dryness + fullSpaceEchoFeedbackDb;
-    echoDelay.pushSample(channel, echoFeedbackGain(feedbackDb) * echoInput);
-
-    const float room = roomSendLevel * roomSample * roomSendSpaceGain(-18.0f * dryness);
-    const float echoes = echoLevel * echoInput * echoSpaceGain(-24.0f * dryness) + shaped;
-    return softClip(room + echoes);
-}
-
-float EffectEngine::applyGainColour(float echoed) noexcept
-{
-    // The outer saturation stays even at no mix: it is part of the chain's own sound. At no
-    // mix the driven saturation adds exactly nothing, so it is not computed.
-    const float amount = controls.gainAmount;
-    if (amount == 0.0f)
-        return saturate(echoed);
-
-    const float drive = gainColourDrive(gainColor / 100.0f * fullGainColourDriveDb);
-    return saturate(saturate(drive * echoed) * amount + echoed);
-}
-
-float EffectEngine::addWidth(int channel, float coloured)
-{
-    const float amount = controls.widthAmount;
-    float copy = widthDelay.popSample(channel);
-    if (isRightChannel(channel))
-        copy = -copy;
-    copy = copy * widthCopyLevel;
-
-    // A positive pan thins the left copy, a negative one the right copy.
-    const float pan = widthPan;
-    const bool thinned = pan > 0.0f ? !isRightChannel(channel) : isRightChannel(channel);
-    if (thinned)
-        copy *= 1.0f - std::abs(pan) / 100.0f;
-
-    return coloured + copy * amount;
-}
-
-float EffectEngine::applyBend(int channel, float coloured)
-{
-    // Writing before reading lets delays below one sample interpolate towards the sample just
-    // written; read first, they would reach round to the oldest sample in the line.
-    bendDelay.pushSample(channel, coloured);
-    const float bent = bendDelay.popSample(channel);
-    bendDelay.setDelay(controls.bendSweep * (sampleRate * bendDepthSeconds * (bendRange / 100.0f)));
-
-    const float amount = std::abs(bendMix) / 100.0f;
-    return (1.0f - amount) * coloured + amount * bent;
-}
-
-float EffectEngine::applySlice(float bent)
-{
-    const float amount = controls.sliceAmount;
-    sliceSmoother.setTargetValue(sliceMuted ? 0.0f : bent);
-    const float gated = sliceSmoother.getNextValue();
-    return (1.0f - amount) * bent + amount * gated;
-}
-
-float EffectEngine::applyLowPass(int channel, float sliced)
-{
-    const float amount = controls.filterAmount;
-    const float filtered = lowPass.processSample(isRightChannel(channel) ? 1 : 0, sliced);
-    return filtered * amount + (1.0f - amount) * sliced;
-}
-
-float EffectEngine::softClip(float x) noexcept
-{
-    const float clamped = juce::jlimit(-1.0f, 1.0f, x);
-    const double d = clamped;
-    const auto y = static_cast<float>(1.5 * d - 0.5 * d * d * d);
-    return juce::jlimit(-1.0f, 1.0f, y);
 }
 
 float EffectEngine::averageEvenChannels(const juce::AudioBuffer<float>& buffer, int index) noexcept
@@ -440,20 +741,6 @@ float EffectEngine::averageOddChannels(const juce::AudioBuffer<float>& buffer, i
     for (int channel = 1; channel < buffer.getNumChannels(); channel += 2, ++count)
         sum += buffer.getSample(channel, index);
     return softClip(sum / static_cast<float>(count));
-}
-
-// A positive amount acts around phase 0.5, a negative one around phase 0.
-bool EffectEngine::isInEffectWindow(float amount) const noexcept
-{
-    const bool window = rotationPhase > 0.25 && rotationPhase < 0.75;
-    return amount >= 0.0f ? window : !window;
-}
-
-float EffectEngine::mixAmount(float mixValue) const noexcept
-{
-    const float b =
-        isInEffectWindow(mixValue) ? static_cast<float>(1.0 - std::abs(rotationTriangle)) : 0.0f;
-    return softClip(std::abs(mixValue) / 100.0f * b);
 }
 
 double EffectEngine::getTailSeconds(double floorDb) const noexcept

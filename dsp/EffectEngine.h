@@ -5,15 +5,22 @@
 #include "LinearDelayLine.h"
 #include "RelaxedAtomicFloat.h"
 #include "ReverbSettings.h"
+#include "StateVariableLowPass.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <vector>
 
 // The whole effect chain between the processor's input stage and its mix stage. The processor
 // hands it a copy of each block, which the engine turns in place into the processed signal:
 // the rotation clock pans the signal between the channels, and every effect follows its phase.
+//
+// The chain runs stage by stage over the block, each stage a loop over the samples of every
+// channel; what changes from sample to sample (the rotation and all that follows it, the slice
+// clock, the bend delay, the smoother and the filters) is computed per sample inside those
+// loops, and the parameters are read once per block.
 class EffectEngine
 {
 public:
@@ -26,7 +33,8 @@ public:
     // block; without a play head, or without a position, the block is processed as playing.
     // While the transport is stopped the block passes unchanged, and the first playing block
     // after a stop sounds as a freshly prepared engine does: a render from a transport start
-    // depends only on the input and the parameters from that start.
+    // depends only on the input and the parameters from that start. The parameters are read
+    // once per block: a change is heard from the next block on.
     void process(juce::AudioBuffer<float>& buffer, float tempo, juce::AudioPlayHead* playHead);
 
     // Clears every stored signal (lines, filters, room, smoother) and restarts the rotation,
@@ -37,7 +45,17 @@ public:
     // before it stays below `floorDb` (relative to full scale) at the prepared rate.
     double getTailSeconds(double floorDb) const noexcept;
 
-    static float softClip(float x) noexcept;
+    // The chain's soft clip: a cubic in double precision between -1 and 1, clamped outside.
+    static float softClip(float x) noexcept
+    {
+        const float clamped = juce::jlimit(-1.0f, 1.0f, x);
+        const double d = clamped;
+        const auto y = static_cast<float>(1.5 * d - 0.5 * d * d * d);
+        return juce::jlimit(-1.0f, 1.0f, y);
+    }
+
+    // The clipped means of the even channels, the odd channels and all channels of a block's
+    // sample, as the chain hears its input. A single channel is both sides of the image.
     static float averageEvenChannels(const juce::AudioBuffer<float>& buffer, int index) noexcept;
     static float averageOddChannels(const juce::AudioBuffer<float>& buffer, int index) noexcept;
 
@@ -50,12 +68,10 @@ public:
 
     // The panned level after the rotation's level dip of the given shape (-100 to 100), before
     // the soft clip.
-    float applyShape(float panned, float shapeAmount) noexcept;
+    float applyShape(float panned, float shapeAmount) const noexcept;
 
     // The echo time in samples at the stored tempo, within what the echo line can hold.
     float echoDelayInSamples() const noexcept;
-
-    void updateFilterCoefficients();
 
     // The lengths in beats of the 20 tempo divisions, from "1/64 T" to "2 BARS".
     static constexpr std::array<float, 20> syncDivisionBeats{
@@ -88,24 +104,56 @@ public:
     // exactly whatever the room makes of the input.
     void muteRoomForTesting() noexcept { roomMutedForTesting = true; }
 
+    // The longest stretch of samples that the stages run over at once; a longer block is
+    // processed in stretches of this length.
+    static constexpr int chunkLength = 512;
+
 private:
+    // The parameters as a block reads them, with the levels that follow from them.
+    struct BlockSettings
+    {
+        float shape, shapeDepthDb, shapeDepthGain;
+        float echoFeedbackGain, roomSendGain, echoSendGain;
+        float gainColourDrive, gainMix;
+        float widthPan, widthMix;
+        float bendAmount, bendDepthInSamples;
+        float sliceMix;
+        int sliceLength;
+        float filterMix;
+    };
+
+    // One stretch of the block: the prepared channels' samples and the room's output for them.
+    struct Chunk
+    {
+        float* const* channels;
+        const float* const* room;
+        int numChannels, numSamples;
+    };
+
     void resetParametersToDefaults() noexcept;
     void copyIntoReverbBuffer(const juce::AudioBuffer<float>& buffer);
     void holdWhileStopped() noexcept;
     void trackTempo(float tempo) noexcept;
     double computeRotationIncrement(float tempo) const noexcept;
-    void advanceRotation() noexcept;
-    void advanceSliceClock() noexcept;
-    void updateSampleControls() noexcept;
-    bool isInEffectWindow(float amount) const noexcept;
+    void updateFilterCoefficients();
+    BlockSettings readSettings() noexcept;
+    void processChunk(const juce::AudioBuffer<float>& buffer, int start, const Chunk& chunk,
+                      const BlockSettings& settings);
 
-    float processChannelSample(int channel, int index, float left, float right);
-    float processEcho(int channel, float shaped, float roomSample);
-    float applyGainColour(float echoed) noexcept;
-    float addWidth(int channel, float coloured);
-    float applyBend(int channel, float coloured);
-    float applySlice(float bent);
-    float applyLowPass(int channel, float sliced);
+    // The per-sample clocks and controls of a stretch, shared by its channels.
+    void measureInputs(const juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+    void advanceRotation(int numSamples) noexcept;
+    void gateMixAmounts(const BlockSettings& settings, int numSamples) noexcept;
+
+    // The stages of the chain, in the order the signal takes them.
+    void panBetweenSides(const Chunk& chunk) noexcept;
+    void dipWithShape(const Chunk& chunk, const BlockSettings& settings) noexcept;
+    void addEchoAndRoom(const Chunk& chunk, const BlockSettings& settings) noexcept;
+    void colourGain(const Chunk& chunk, const BlockSettings& settings) noexcept;
+    void addWidth(const Chunk& chunk, const BlockSettings& settings) noexcept;
+    void bend(const Chunk& chunk, const BlockSettings& settings) noexcept;
+    void slice(const Chunk& chunk, const BlockSettings& settings) noexcept;
+    void lowPass(const Chunk& chunk) noexcept;
 
     float sampleRate = 44100.0f;
     float bpm = 120.0f;
@@ -122,41 +170,40 @@ private:
     ReverbSettings roomSettings;
 
     LinearDelayLine echoDelay;
-    // Channel 0 of the filter serves the even channels, channel 1 the odd ones. A state-variable
-    // structure: the cut-off can move from one sample to the next without a burst.
-    juce::dsp::StateVariableTPTFilter<float> lowPass;
+    // Channel 0 of the filter serves the even channels, channel 1 the odd ones.
+    StateVariableLowPass lowPassFilter;
+    // Every channel's width copy is the same mono signal, so one line holds it for all.
     LinearDelayLine widthDelay;
     const float widthDelaySeconds = 0.012f;
     LinearDelayLine bendDelay;
     const float bendDepthSeconds = 0.1f;
     int sliceCounter = 0;
     bool sliceMuted = false;
+    // One smoother follows every channel in turn, sample by sample.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> sliceSmoother;
 
-    // What every channel of a sample shares: the rotation-gated amounts of the four gated
-    // mixes and the bend sweep (0 at phase 0, 1 at phase 0.5). They follow the rotation, and a
-    // parameter change is heard from the next sample on.
-    struct SampleControls
-    {
-        float gainAmount = 0.0f;
-        float widthAmount = 0.0f;
-        float sliceAmount = 0.0f;
-        float filterAmount = 0.0f;
-        float bendSweep = 0.0f;
-    };
-    SampleControls controls;
     bool roomMutedForTesting = false;
     // Set by a stopped block: the next playing block starts from silence.
     bool restartOnPlay = false;
 
-    // Each decibel level of the chain keeps its last gain, since most of them only change
-    // with a parameter and the rest are shared by the channels of a sample.
+    // Each decibel level that follows a parameter keeps its last gain: it changes only with
+    // the parameter.
     CachedDecibelGain<float> shapeDepthGain, echoFeedbackGain, roomSendSpaceGain, echoSpaceGain,
         gainColourDrive;
-    CachedDecibelGain<double> shapeDipGain, shapeRiseGain;
 
-    // The design inputs of the low-pass coefficients now in the filters, so that a new design
-    // is made only when one of them changes.
+    // The design input of the low-pass coefficients now in the filter, so that a new design is
+    // made only when it changes.
     float designedFilterFreq = -1.0f;
-    float designedSampleRate = -1.0f;
+
+    // Per-sample values of the stretch being processed, shared by its channels.
+    std::vector<float> leftMeans, rightMeans, monoMeans;
+    std::vector<double> phases, triangles;
+    std::vector<float> shapePreGains;
+    std::vector<double> shapeGains;
+    std::vector<float> gainAmounts, widthAmounts, sliceAmounts, filterAmounts;
+    std::vector<float> positiveGates, negativeGates;
+    std::vector<float> widthCopies, bendDelays, lineScratch, silence;
+    // The prepared channels' pointers into the block and into the room's output.
+    std::vector<float*> channelPointers;
+    std::vector<const float*> roomPointers;
 };

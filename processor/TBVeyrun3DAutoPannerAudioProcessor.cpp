@@ -203,10 +203,11 @@ float TBVeyrun3DAutoPannerAudioProcessor::tempoFromPlayHead() const
 void TBVeyrun3DAutoPannerAudioProcessor::applyInputStage(juce::AudioBuffer<float>& buffer) const
 {
     const float gain = juce::Decibels::decibelsToGain(static_cast<float>(effectEngine.input));
+    const int numSamples = buffer.getNumSamples();
     for (int channel = 0; channel < processedChannels(buffer); ++channel)
     {
-        auto* samples = buffer.getWritePointer(channel);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        float* __restrict samples = buffer.getWritePointer(channel);
+        for (int i = 0; i < numSamples; ++i)
             samples[i] = EffectEngine::softClip(samples[i] * gain);
     }
 }
@@ -215,11 +216,12 @@ void TBVeyrun3DAutoPannerAudioProcessor::applyOutputStage(juce::AudioBuffer<floa
 {
     const float wetAmount = effectEngine.mix / 100.0f;
     const float gain = juce::Decibels::decibelsToGain(static_cast<float>(effectEngine.output));
+    const int numSamples = buffer.getNumSamples();
     for (int channel = 0; channel < processedChannels(buffer); ++channel)
     {
-        auto* samples = buffer.getWritePointer(channel);
-        const auto* wet = wetBuffer.getReadPointer(channel);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        float* __restrict samples = buffer.getWritePointer(channel);
+        const float* __restrict wet = wetBuffer.getReadPointer(channel);
+        for (int i = 0; i < numSamples; ++i)
         {
             const float mixed = (1.0f - wetAmount) * samples[i] + wetAmount * wet[i];
             samples[i] = EffectEngine::softClip(gain * mixed);

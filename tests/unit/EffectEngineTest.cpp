@@ -1,4 +1,5 @@
 #include "dsp/EffectEngine.h"
+#include "EngineTestRig.h"
 #include "TestPlayHead.h"
 #include "TestSignals.h"
 
@@ -295,4 +296,57 @@ TEST_F(EffectEngineTest, UnpreparedOrWiderBlocksDoNotCrash)
     auto wide = makeNoise(2, 256);
     engine.process(wide, 120.0f, &playHead); // more channels than prepared
     EXPECT_TRUE(allFinite(wide));
+}
+
+// With the parameters held, the host's block length changes nothing: blocks longer than the
+// stretch the stages run over, echoes shorter than a block, single samples and odd lengths
+// all give the same output bit for bit, on every channel count.
+TEST(EffectEngineBlocks, BlockLengthDoesNotChangeTheOutput)
+{
+    struct Setting
+    {
+        const char* name;
+        float gainMix, widthMix, widthPan, bendMix, sliceMix, filterMix, shape, echoFreeMs;
+    };
+    const Setting settings[] = {
+        {"defaults", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 60.0f, 0.0f},
+        {"all colours", 100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 60.0f, 0.0f},
+        {"negative mixes, short echo", -70.0f, -100.0f, -40.0f, -60.0f, -100.0f, -80.0f, -100.0f,
+         5.0f},
+    };
+    for (const auto& s : settings)
+        for (const int numChannels : {1, 2, 3})
+        {
+            std::vector<juce::AudioBuffer<float>> outputs;
+            for (const int blockSize : {4096, 1, 37, EffectEngine::chunkLength + 1})
+            {
+                EngineTestRig rig(48000.0, numChannels);
+                auto& engine = rig.engine;
+                engine.rotateSync = 0.0f;
+                engine.rotateFree = 150.0f; // several turns, both halves of each
+                engine.gainMix = s.gainMix;
+                engine.widthMix = s.widthMix;
+                engine.widthPan = s.widthPan;
+                engine.bendMix = s.bendMix;
+                engine.bendRange = 100.0f;
+                engine.sliceMix = s.sliceMix;
+                engine.sliceTime = 10.0f;
+                engine.filterMix = s.filterMix;
+                engine.shape = s.shape;
+                if (s.echoFreeMs > 0.0f)
+                {
+                    engine.echoSync = 0.0f;
+                    engine.echoFree = s.echoFreeMs;
+                }
+                outputs.push_back(
+                    rig.process(EngineTestRig::noise(numChannels, 12000, 0.8f, 5), blockSize));
+            }
+            for (size_t n = 1; n < outputs.size(); ++n)
+                for (int channel = 0; channel < numChannels; ++channel)
+                    ASSERT_EQ(0, std::memcmp(outputs[0].getReadPointer(channel),
+                                             outputs[n].getReadPointer(channel),
+                                             sizeof(float) * 12000))
+                        << s.name << ", " << numChannels << " channels, block length number "
+                        << n << ", channel " << channel;
+        }
 }
