@@ -346,7 +346,7 @@ TEST(EffectEngineBlocks, BlockLengthDoesNotChangeTheOutput)
                     ASSERT_EQ(0, std::memcmp(outputs[0].getReadPointer(channel),
                                              outputs[n].getReadPointer(channel),
                                              sizeof(float) * 12000))
-                        << s.name << ", " << numChannels << " channels, block length number "
-                        << n << ", channel " << channel;
+                        << s.name << ", " << numChannels << " channels, block length number " << n
+                        << ", channel " << channel;
         }
 }
