@@ -76,35 +76,29 @@ protected:
 
 TEST_F(EngineRestartTest, StartAfterAStopOfAnyLengthSoundsAsAFreshEngine)
 {
-    for (const int stoppedBlocks : {1, 2, 200})
+    struct Case
     {
-        SCOPED_TRACE("stopped for " + std::to_string(stoppedBlocks) + " blocks");
+        int playedBlocks, stoppedBlocks;
+    };
+    // The last case has never played: stopped time before the first start changes nothing.
+    for (const auto c : {Case{300, 1}, Case{300, 2}, Case{300, 200}, Case{0, 200}})
+    {
+        SCOPED_TRACE("played for " + std::to_string(c.playedBlocks) + " blocks, stopped for " +
+                     std::to_string(c.stoppedBlocks));
         EffectEngine used, fresh;
         prepare(used);
         prepare(fresh);
 
         playHead.playing = true;
-        play(used, 300, 1);
+        play(used, c.playedBlocks, 1);
         playHead.playing = false;
-        play(used, stoppedBlocks, 1000);
+        play(used, c.stoppedBlocks, 1000);
         playHead.playing = true;
 
         const auto afterStop = play(used, 250, 5000);
         const auto fromScratch = play(fresh, 250, 5000);
         EXPECT_TRUE(identical(afterStop, fromScratch));
     }
-}
-
-TEST_F(EngineRestartTest, StoppedTimeBeforeTheFirstStartChangesNothing)
-{
-    EffectEngine waited, fresh;
-    prepare(waited);
-    prepare(fresh);
-
-    playHead.playing = false;
-    play(waited, 200, 1);
-    playHead.playing = true;
-    EXPECT_TRUE(identical(play(waited, 200, 77), play(fresh, 200, 77)));
 }
 
 TEST_F(EngineRestartTest, ResetLeavesNothingStoredAndAnswersAsAFreshEngine)
