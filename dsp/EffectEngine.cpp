@@ -1,4 +1,5 @@
 #include "EffectEngine.h"
+#include "VectorTargets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,12 @@ constexpr float fullGainColourDriveDb = 12.0f;
 bool isRightChannel(int channel) noexcept
 {
     return channel % 2 != 0;
+}
+
+// The dry signal faded towards the wet one by the amount, from 0 (dry) to 1 (wet).
+float crossfade(float dry, float wet, float amount) noexcept
+{
+    return (1.0f - amount) * dry + amount * wet;
 }
 
 float saturate(float x) noexcept
@@ -310,8 +317,7 @@ void EffectEngine::processChunk(const juce::AudioBuffer<float>& buffer, int star
     colourGain(chunk, settings);
     addWidth(chunk, settings);
     bend(chunk, settings);
-    slice(chunk, settings);
-    lowPass(chunk);
+    sliceAndLowPass(chunk, settings);
 }
 
 void EffectEngine::copyIntoReverbBuffer(const juce::AudioBuffer<float>& buffer)
@@ -386,8 +392,8 @@ EffectEngine::BlockSettings EffectEngine::readSettings() noexcept
     return settings;
 }
 
-void EffectEngine::measureInputs(const juce::AudioBuffer<float>& buffer, int start,
-                                 int numSamples) noexcept
+VEYRUN_ALSO_FOR_AVX2 void EffectEngine::measureInputs(const juce::AudioBuffer<float>& buffer,
+                                                      int start, int numSamples) noexcept
 {
     const int numChannels = buffer.getNumChannels();
     float* __restrict left = leftMeans.data();
@@ -429,7 +435,7 @@ void EffectEngine::measureInputs(const juce::AudioBuffer<float>& buffer, int sta
         mono[i] = softClip(mono[i] / allDivisor);
 }
 
-void EffectEngine::advanceRotation(int numSamples) noexcept
+VEYRUN_ALSO_FOR_AVX2 void EffectEngine::advanceRotation(int numSamples) noexcept
 {
     double phase = rotationPhase;
     for (int i = 0; i < numSamples; ++i)
@@ -456,7 +462,8 @@ void EffectEngine::setRotationPhaseForTesting(double phase) noexcept
     rotationTriangle = rotationTriangleAt(phase);
 }
 
-void EffectEngine::gateMixAmounts(const BlockSettings& settings, int numSamples) noexcept
+VEYRUN_ALSO_FOR_AVX2 void EffectEngine::gateMixAmounts(const BlockSettings& settings,
+                                                       int numSamples) noexcept
 {
     const float mixes[] = {settings.gainMix, settings.widthMix, settings.sliceMix,
                            settings.filterMix};
@@ -493,7 +500,7 @@ void EffectEngine::gateMixAmounts(const BlockSettings& settings, int numSamples)
     }
 }
 
-void EffectEngine::panBetweenSides(const Chunk& chunk) noexcept
+VEYRUN_ALSO_FOR_AVX2 void EffectEngine::panBetweenSides(const Chunk& chunk) noexcept
 {
     const float* __restrict left = leftMeans.data();
     const float* __restrict right = rightMeans.data();
@@ -507,7 +514,8 @@ void EffectEngine::panBetweenSides(const Chunk& chunk) noexcept
     }
 }
 
-void EffectEngine::dipWithShape(const Chunk& chunk, const BlockSettings& settings) noexcept
+VEYRUN_ALSO_FOR_AVX2 void EffectEngine::dipWithShape(const Chunk& chunk,
+                                                     const BlockSettings& settings) noexcept
 {
     float* __restrict first = shapePreGains.data();
     double* __restrict second = shapeGains.data();
@@ -528,7 +536,8 @@ void EffectEngine::dipWithShape(const Chunk& chunk, const BlockSettings& setting
     }
 }
 
-void EffectEngine::addEchoAndRoom(const Chunk& chunk, const BlockSettings& settings) noexcept
+VEYRUN_ALSO_FOR_AVX2 void EffectEngine::addEchoAndRoom(const Chunk& chunk,
+                                                       const BlockSettings& settings) noexcept
 {
     const float feedback = settings.echoFeedbackGain;
     const float roomGain = settings.roomSendGain;
@@ -563,7 +572,8 @@ void EffectEngine::addEchoAndRoom(const Chunk& chunk, const BlockSettings& setti
     }
 }
 
-void EffectEngine::colourGain(const Chunk& chunk, const BlockSettings& settings) noexcept
+VEYRUN_ALSO_FOR_AVX2 void EffectEngine::colourGain(const Chunk& chunk,
+                                                   const BlockSettings& settings) noexcept
 {
     // The outer saturation stays even at no mix: it is part of the chain's own sound. At no
     // mix the driven saturation adds exactly nothing, so it is left out.
@@ -588,7 +598,8 @@ void EffectEngine::colourGain(const Chunk& chunk, const BlockSettings& settings)
     }
 }
 
-void EffectEngine::addWidth(const Chunk& chunk, const BlockSettings& settings) noexcept
+VEYRUN_ALSO_FOR_AVX2 void EffectEngine::addWidth(const Chunk& chunk,
+                                                 const BlockSettings& settings) noexcept
 {
     float* __restrict copies = widthCopies.data();
     widthDelay.pushThenPopBlock(0, monoMeans.data(), copies, chunk.numSamples);
@@ -614,7 +625,8 @@ void EffectEngine::addWidth(const Chunk& chunk, const BlockSettings& settings) n
     }
 }
 
-void EffectEngine::bend(const Chunk& chunk, const BlockSettings& settings) noexcept
+VEYRUN_ALSO_FOR_AVX2 void EffectEngine::bend(const Chunk& chunk,
+                                             const BlockSettings& settings) noexcept
 {
     const int numSamples = chunk.numSamples;
     const float amount = settings.bendAmount;
@@ -647,51 +659,51 @@ void EffectEngine::bend(const Chunk& chunk, const BlockSettings& settings) noexc
         bendDelay.pushThenPopBlock(channel, samples, channel == 0 ? delays : delays + 1, bent,
                                    numSamples);
         for (int i = 0; i < numSamples; ++i)
-            samples[i] = (1.0f - amount) * samples[i] + amount * bent[i];
+            samples[i] = crossfade(samples[i], bent[i], amount);
     }
     bendDelay.setDelay(delays[numSamples]);
 }
 
-void EffectEngine::slice(const Chunk& chunk, const BlockSettings& settings) noexcept
+// The slice and the low-pass are the chain's recursions from sample to sample: one smoother
+// follows every channel in turn, and each filter channel its own samples. They run in one pass
+// over the samples so that the processor works on both recursions at once.
+VEYRUN_ALSO_FOR_AVX2 void EffectEngine::sliceAndLowPass(const Chunk& chunk,
+                                                        const BlockSettings& settings) noexcept
 {
-    // The gate toggles every slice length; the smoother ramps each channel's sample towards it,
-    // the channels of a sample one after the other.
-    const float* __restrict amounts = sliceAmounts.data();
+    // Working copies: the compiler keeps them in registers, where it could not keep the members
+    // while the loop writes samples through pointers that might, as far as it knows, reach them.
+    auto smoother = sliceSmoother;
+    auto filter = lowPassFilter;
+    int counter = sliceCounter;
+    bool muted = sliceMuted;
+
+    const float* __restrict sliceAmount = sliceAmounts.data();
+    const float* __restrict filterAmount = filterAmounts.data();
     for (int i = 0; i < chunk.numSamples; ++i)
     {
-        if (sliceCounter > settings.sliceLength)
+        // The gate toggles every slice length.
+        if (counter > settings.sliceLength)
         {
-            sliceCounter = 0;
-            sliceMuted = !sliceMuted;
+            counter = 0;
+            muted = !muted;
         }
-        const float amount = amounts[i];
         for (int channel = 0; channel < chunk.numChannels; ++channel)
         {
             float& sample = chunk.channels[channel][i];
             const float bent = sample;
-            sliceSmoother.setTargetValue(sliceMuted ? 0.0f : bent);
-            const float gated = sliceSmoother.getNextValue();
-            sample = (1.0f - amount) * bent + amount * gated;
-        }
-        ++sliceCounter;
-    }
-}
+            smoother.setTargetValue(muted ? 0.0f : bent);
+            const float sliced = crossfade(bent, smoother.getNextValue(), sliceAmount[i]);
 
-void EffectEngine::lowPass(const Chunk& chunk) noexcept
-{
-    const float* __restrict amounts = filterAmounts.data();
-    for (int i = 0; i < chunk.numSamples; ++i)
-    {
-        const float amount = amounts[i];
-        for (int channel = 0; channel < chunk.numChannels; ++channel)
-        {
-            float& sample = chunk.channels[channel][i];
-            const float sliced = sample;
-            const float filtered =
-                lowPassFilter.processSample(isRightChannel(channel) ? 1 : 0, sliced);
-            sample = filtered * amount + (1.0f - amount) * sliced;
+            const float filtered = filter.processSample(isRightChannel(channel) ? 1 : 0, sliced);
+            sample = crossfade(sliced, filtered, filterAmount[i]);
         }
+        ++counter;
     }
+
+    sliceSmoother = smoother;
+    lowPassFilter = filter;
+    sliceCounter = counter;
+    sliceMuted = muted;
 }
 
 float EffectEngine::panChannel(int channel, float left, float right) const noexcept

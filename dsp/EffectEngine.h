@@ -152,8 +152,7 @@ private:
     void colourGain(const Chunk& chunk, const BlockSettings& settings) noexcept;
     void addWidth(const Chunk& chunk, const BlockSettings& settings) noexcept;
     void bend(const Chunk& chunk, const BlockSettings& settings) noexcept;
-    void slice(const Chunk& chunk, const BlockSettings& settings) noexcept;
-    void lowPass(const Chunk& chunk) noexcept;
+    void sliceAndLowPass(const Chunk& chunk, const BlockSettings& settings) noexcept;
 
     float sampleRate = 44100.0f;
     float bpm = 120.0f;

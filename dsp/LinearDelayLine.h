@@ -192,12 +192,48 @@ public:
     void pushThenPopBlock(int channel, const float* input, const float* delays, float* output,
                           int numSamples) noexcept
     {
+        if (numSamples <= 0)
+            return;
+
+        // The positions, the count and the delay live in locals for the loop: the compiler
+        // could not keep the members in registers while samples are stored into the line.
+        const auto index = static_cast<size_t>(channel);
+        float* data = channelData(channel);
+        const int size = totalSize;
+        const auto longest = static_cast<float>(size - 1);
+        int write = writePos[index];
+        int read = readPos[index];
+        int written = writtenSinceReset[index];
+
         for (int k = 0; k < numSamples; ++k)
         {
-            setDelay(delays[k]);
-            pushSample(channel, input[k]);
-            output[k] = popSample(channel);
+            const float newDelay = juce::jlimit(0.0f, longest, delays[k]);
+            const auto whole = static_cast<int>(std::floor(newDelay));
+            const float fraction = newDelay - static_cast<float>(whole);
+
+            data[write] = input[k];
+            write = write == 0 ? size - 1 : write - 1;
+            written += written < size ? 1 : 0;
+
+            int index1 = read + whole;
+            if (index1 >= size)
+                index1 -= size;
+            const int index2 = index1 + 1 == size ? 0 : index1 + 1;
+            float value1 = data[index1];
+            float value2 = data[index2];
+            if (written < size)
+            {
+                value1 = pushesAgo(index1, write, size) <= written ? value1 : 0.0f;
+                value2 = pushesAgo(index2, write, size) <= written ? value2 : 0.0f;
+            }
+            read = read == 0 ? size - 1 : read - 1;
+            output[k] = value1 + fraction * (value2 - value1);
         }
+
+        writePos[index] = write;
+        readPos[index] = read;
+        writtenSinceReset[index] = written;
+        setDelay(delays[numSamples - 1]);
     }
 
 private:
@@ -263,13 +299,16 @@ private:
 
     // The slot one step after the write position holds the newest sample, the write position
     // itself the oldest: a slot was written this many pushes ago.
+    static int pushesAgo(int slot, int writePosition, int size) noexcept
+    {
+        const int ago = slot - writePosition;
+        return ago <= 0 ? ago + size : ago;
+    }
+
     bool wasWrittenSinceReset(int channel, int slot) const noexcept
     {
         const auto index = static_cast<size_t>(channel);
-        int pushesAgo = slot - writePos[index];
-        if (pushesAgo <= 0)
-            pushesAgo += totalSize;
-        return pushesAgo <= writtenSinceReset[index];
+        return pushesAgo(slot, writePos[index], totalSize) <= writtenSinceReset[index];
     }
 
     float* channelData(int channel) noexcept

@@ -2,6 +2,7 @@
 
 #include "ParameterConstants.h"
 #include "PluginState.h"
+#include "dsp/VectorTargets.h"
 #include "editor/TBVeyrun3DAutoPannerAudioProcessorEditor.h"
 
 namespace
@@ -200,7 +201,8 @@ float TBVeyrun3DAutoPannerAudioProcessor::tempoFromPlayHead() const
     return defaultTempo;
 }
 
-void TBVeyrun3DAutoPannerAudioProcessor::applyInputStage(juce::AudioBuffer<float>& buffer) const
+VEYRUN_ALSO_FOR_AVX2 void
+TBVeyrun3DAutoPannerAudioProcessor::applyInputStage(juce::AudioBuffer<float>& buffer) const
 {
     const float gain = juce::Decibels::decibelsToGain(static_cast<float>(effectEngine.input));
     const int numSamples = buffer.getNumSamples();
@@ -212,7 +214,8 @@ void TBVeyrun3DAutoPannerAudioProcessor::applyInputStage(juce::AudioBuffer<float
     }
 }
 
-void TBVeyrun3DAutoPannerAudioProcessor::applyOutputStage(juce::AudioBuffer<float>& buffer) const
+VEYRUN_ALSO_FOR_AVX2 void
+TBVeyrun3DAutoPannerAudioProcessor::applyOutputStage(juce::AudioBuffer<float>& buffer) const
 {
     const float wetAmount = effectEngine.mix / 100.0f;
     const float gain = juce::Decibels::decibelsToGain(static_cast<float>(effectEngine.output));
