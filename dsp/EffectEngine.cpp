@@ -687,15 +687,21 @@ VEYRUN_ALSO_FOR_AVX2 void EffectEngine::sliceAndLowPass(const Chunk& chunk,
             counter = 0;
             muted = !muted;
         }
-        for (int channel = 0; channel < chunk.numChannels; ++channel)
+        const auto sliceAndFilter = [&](float& sample, int filterChannel)
         {
-            float& sample = chunk.channels[channel][i];
             const float bent = sample;
             smoother.setTargetValue(muted ? 0.0f : bent);
             const float sliced = crossfade(bent, smoother.getNextValue(), sliceAmount[i]);
-
-            const float filtered = filter.processSample(isRightChannel(channel) ? 1 : 0, sliced);
+            const float filtered = filter.processSample(filterChannel, sliced);
             sample = crossfade(sliced, filtered, filterAmount[i]);
+        };
+        // The channels in pairs: the even one through the filter's first channel, the odd one
+        // through its second.
+        for (int channel = 0; channel < chunk.numChannels; channel += 2)
+        {
+            sliceAndFilter(chunk.channels[channel][i], 0);
+            if (channel + 1 < chunk.numChannels)
+                sliceAndFilter(chunk.channels[channel + 1][i], 1);
         }
         ++counter;
     }
