@@ -17,6 +17,7 @@ struct Scenario
     int blockSize;
     bool sweepFilter;
     bool togglesTransport = false; // stops and starts again every few blocks
+    int preparedBlockSize = 512;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* os)
@@ -35,14 +36,13 @@ TEST_P(ProcessingAllocates, NothingAfterPrepare)
 {
     const auto& scenario = GetParam();
     constexpr double sampleRate = 48000.0;
-    constexpr int preparedBlockSize = 512;
 
     TBVeyrun3DAutoPannerAudioProcessor processor;
     ASSERT_TRUE(processor.setBusesLayout({{scenario.layout}, {scenario.layout}}));
     TestPlayHead playHead;
     playHead.playing = scenario.playing;
     processor.setPlayHead(&playHead);
-    processor.prepareToPlay(sampleRate, preparedBlockSize);
+    processor.prepareToPlay(sampleRate, scenario.preparedBlockSize);
 
     auto& state = processor.getValueTreeState();
     const auto set = [&state](const juce::String& id, float value)
@@ -82,37 +82,54 @@ const auto mono = juce::AudioChannelSet::mono();
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, ProcessingAllocates,
-    ::testing::Values(Scenario{"defaults", stereo, {}, true, 512, false},
-                      Scenario{"defaultsMono", mono, {}, true, 512, false},
-                      Scenario{"stopped", stereo, {}, false, 512, false},
-                      Scenario{"shorterBlocks", stereo, {}, true, 100, false},
-                      Scenario{"everyColourAtFullMix",
-                               stereo,
-                               {{"gainMix", 100.0f},
-                                {"widthMix", 100.0f},
-                                {"bendMix", 100.0f},
-                                {"bendRange", 100.0f},
-                                {"sliceMix", 100.0f},
-                                {"sliceTime", 10.0f},
-                                {"filterMix", 100.0f}},
-                               true,
-                               512,
-                               false},
-                      Scenario{"negativeMixesFreeRates",
-                               stereo,
-                               {{"gainMix", -100.0f},
-                                {"widthMix", -100.0f},
-                                {"sliceMix", -100.0f},
-                                {"filterMix", -100.0f},
-                                {"rotateSync", 0.0f},
-                                {"rotateFree", 5.0f},
-                                {"echoSync", 0.0f},
-                                {"echoFree", 5.0f}},
-                               true,
-                               512,
-                               false},
-                      Scenario{"filterSweep", stereo, {{"filterMix", 100.0f}}, true, 512, true},
-                      Scenario{
-                          "stopAndStart", stereo, {{"bendMix", 100.0f}}, true, 512, false, true}),
+    ::testing::Values(
+        Scenario{"defaults", stereo, {}, true, 512, false},
+        Scenario{"defaultsMono", mono, {}, true, 512, false},
+        Scenario{"stopped", stereo, {}, false, 512, false},
+        Scenario{"shorterBlocks", stereo, {}, true, 100, false},
+        Scenario{"everyColourAtFullMix",
+                 stereo,
+                 {{"gainMix", 100.0f},
+                  {"widthMix", 100.0f},
+                  {"bendMix", 100.0f},
+                  {"bendRange", 100.0f},
+                  {"sliceMix", 100.0f},
+                  {"sliceTime", 10.0f},
+                  {"filterMix", 100.0f}},
+                 true,
+                 512,
+                 false},
+        Scenario{"negativeMixesFreeRates",
+                 stereo,
+                 {{"gainMix", -100.0f},
+                  {"widthMix", -100.0f},
+                  {"sliceMix", -100.0f},
+                  {"filterMix", -100.0f},
+                  {"rotateSync", 0.0f},
+                  {"rotateFree", 5.0f},
+                  {"echoSync", 0.0f},
+                  {"echoFree", 5.0f}},
+                 true,
+                 512,
+                 false},
+        Scenario{"filterSweep", stereo, {{"filterMix", 100.0f}}, true, 512, true},
+        Scenario{"stopAndStart", stereo, {{"bendMix", 100.0f}}, true, 512, false, true},
+        // Blocks several times the stretch the engine's stages run over at once,
+        // with an echo shorter than a stretch.
+        Scenario{"longBlocksShortEcho",
+                 stereo,
+                 {{"gainMix", 100.0f},
+                  {"widthMix", -100.0f},
+                  {"bendMix", 100.0f},
+                  {"sliceMix", 100.0f},
+                  {"filterMix", 100.0f},
+                  {"echoSync", 0.0f},
+                  {"echoFree", 5.0f}},
+                 true,
+                 4096,
+                 false,
+                 false,
+                 4096},
+        Scenario{"monoLongBlocks", mono, {{"bendMix", -100.0f}}, true, 4096, false, false, 4096}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace
