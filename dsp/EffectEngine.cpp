@@ -1,5 +1,4 @@
 #include "EffectEngine.h"
-#include "VectorTargets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,8 +172,8 @@ EffectEngine::EffectEngine()
       triangles(chunkLength), shapePreGains(chunkLength), shapeGains(chunkLength),
       gainAmounts(chunkLength), widthAmounts(chunkLength), sliceAmounts(chunkLength),
       filterAmounts(chunkLength), positiveGates(chunkLength), negativeGates(chunkLength),
-      widthCopies(chunkLength), bendDelays(chunkLength + 1), lineScratch(chunkLength),
-      silence(chunkLength)
+      widthCopies(chunkLength), bendDelays(chunkLength + 1), silence(chunkLength),
+      lineReads(chunkLength)
 {
 }
 
@@ -542,7 +541,7 @@ VEYRUN_ALSO_FOR_AVX2 void EffectEngine::addEchoAndRoom(const Chunk& chunk,
     const float feedback = settings.echoFeedbackGain;
     const float roomGain = settings.roomSendGain;
     const float echoGain = settings.echoSendGain;
-    float* __restrict echoes = lineScratch.data();
+    float* __restrict echoes = lineReads.data();
 
     for (int channel = 0; channel < chunk.numChannels; ++channel)
     {
@@ -652,7 +651,7 @@ VEYRUN_ALSO_FOR_AVX2 void EffectEngine::bend(const Chunk& chunk,
     for (int i = 0; i < numSamples; ++i)
         delays[i + 1] = bendSweepAt(phases[static_cast<size_t>(i)]) * settings.bendDepthInSamples;
 
-    float* __restrict bent = lineScratch.data();
+    float* __restrict bent = lineReads.data();
     for (int channel = 0; channel < chunk.numChannels; ++channel)
     {
         float* __restrict samples = chunk.channels[channel];

@@ -6,6 +6,7 @@
 #include "RelaxedAtomicFloat.h"
 #include "ReverbSettings.h"
 #include "StateVariableLowPass.h"
+#include "VectorTargets.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -140,19 +141,26 @@ private:
     void processChunk(const juce::AudioBuffer<float>& buffer, int start, const Chunk& chunk,
                       const BlockSettings& settings);
 
-    // The per-sample clocks and controls of a stretch, shared by its channels.
-    void measureInputs(const juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
-    void advanceRotation(int numSamples) noexcept;
-    void gateMixAmounts(const BlockSettings& settings, int numSamples) noexcept;
+    // The per-sample clocks and controls of a stretch, shared by its channels. These and the
+    // stages below are compiled for AVX2 as well (see VectorTargets.h).
+    VEYRUN_ALSO_FOR_AVX2 void measureInputs(const juce::AudioBuffer<float>& buffer, int start,
+                                            int numSamples) noexcept;
+    VEYRUN_ALSO_FOR_AVX2 void advanceRotation(int numSamples) noexcept;
+    VEYRUN_ALSO_FOR_AVX2 void gateMixAmounts(const BlockSettings& settings,
+                                             int numSamples) noexcept;
 
     // The stages of the chain, in the order the signal takes them.
-    void panBetweenSides(const Chunk& chunk) noexcept;
-    void dipWithShape(const Chunk& chunk, const BlockSettings& settings) noexcept;
-    void addEchoAndRoom(const Chunk& chunk, const BlockSettings& settings) noexcept;
-    void colourGain(const Chunk& chunk, const BlockSettings& settings) noexcept;
-    void addWidth(const Chunk& chunk, const BlockSettings& settings) noexcept;
-    void bend(const Chunk& chunk, const BlockSettings& settings) noexcept;
-    void sliceAndLowPass(const Chunk& chunk, const BlockSettings& settings) noexcept;
+    VEYRUN_ALSO_FOR_AVX2 void panBetweenSides(const Chunk& chunk) noexcept;
+    VEYRUN_ALSO_FOR_AVX2 void dipWithShape(const Chunk& chunk,
+                                           const BlockSettings& settings) noexcept;
+    VEYRUN_ALSO_FOR_AVX2 void addEchoAndRoom(const Chunk& chunk,
+                                             const BlockSettings& settings) noexcept;
+    VEYRUN_ALSO_FOR_AVX2 void colourGain(const Chunk& chunk,
+                                         const BlockSettings& settings) noexcept;
+    VEYRUN_ALSO_FOR_AVX2 void addWidth(const Chunk& chunk, const BlockSettings& settings) noexcept;
+    VEYRUN_ALSO_FOR_AVX2 void bend(const Chunk& chunk, const BlockSettings& settings) noexcept;
+    VEYRUN_ALSO_FOR_AVX2 void sliceAndLowPass(const Chunk& chunk,
+                                              const BlockSettings& settings) noexcept;
 
     float sampleRate = 44100.0f;
     float bpm = 120.0f;
@@ -201,7 +209,9 @@ private:
     std::vector<double> shapeGains;
     std::vector<float> gainAmounts, widthAmounts, sliceAmounts, filterAmounts;
     std::vector<float> positiveGates, negativeGates;
-    std::vector<float> widthCopies, bendDelays, lineScratch, silence;
+    std::vector<float> widthCopies, bendDelays, silence;
+    // What a line gives back for the stretch: the echo's repeats, later the bent signal.
+    std::vector<float> lineReads;
     // The prepared channels' pointers into the block and into the room's output.
     std::vector<float*> channelPointers;
     std::vector<const float*> roomPointers;

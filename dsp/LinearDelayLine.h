@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,7 +12,8 @@
 // stepping backwards, the same interpolation and clamping. It is defined in the header so the
 // per-sample calls inline, and it wraps its positions without integer division; the engine
 // and the rooms make dozens of these calls per sample, where JUCE's out-of-line version
-// dominated the processing time.
+// dominated the processing time. The block calls each stand for a run of per-sample calls and
+// give exactly what those would, as loops over whole stretches of the storage.
 //
 // Unlike JUCE's, reset() takes constant time whatever the line's length: it does not clear
 // the stored samples, it forgets them. A read of a slot written before the reset gives

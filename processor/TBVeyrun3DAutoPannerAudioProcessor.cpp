@@ -2,7 +2,6 @@
 
 #include "ParameterConstants.h"
 #include "PluginState.h"
-#include "dsp/VectorTargets.h"
 #include "editor/TBVeyrun3DAutoPannerAudioProcessorEditor.h"
 
 namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/EffectEngine.h"
+#include "dsp/VectorTargets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -44,8 +45,8 @@ public:
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     int processedChannels(const juce::AudioBuffer<float>& buffer) const;
-    void applyInputStage(juce::AudioBuffer<float>& buffer) const;
-    void applyOutputStage(juce::AudioBuffer<float>& buffer) const;
+    VEYRUN_ALSO_FOR_AVX2 void applyInputStage(juce::AudioBuffer<float>& buffer) const;
+    VEYRUN_ALSO_FOR_AVX2 void applyOutputStage(juce::AudioBuffer<float>& buffer) const;
     float tempoFromPlayHead() const;
 
     juce::AudioProcessorValueTreeState apvts;
