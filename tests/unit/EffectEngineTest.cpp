@@ -208,6 +208,21 @@ TEST_F(EffectEngineTest, RotationTriangleRunsFromZeroDownUpAndBack)
     }
 }
 
+// The triangle is folded from the phase directly; it stays within a few units of the last
+// place of asin(sin()) of the same angle (whose own rounding near the peaks is of that order).
+TEST_F(EffectEngineTest, RotationTriangleIsTheArcSineOfTheSineOfThePhaseAngle)
+{
+    constexpr double twoPi = 6.2831854820251465;     // 2 pi rounded to single precision
+    constexpr double twoOverPi = 0.6366197466850281; // 2 / pi rounded to single precision
+    for (int n = 0; n < 100000; ++n)
+    {
+        const double phase = n / 100000.0 + 0.3e-5 * (n % 7);
+        engine.setRotationPhaseForTesting(phase);
+        const double expected = std::asin(std::sin((phase + 0.5) * twoPi)) * twoOverPi;
+        ASSERT_NEAR(engine.getRotationTriangle(), expected, 1e-7) << "phase " << phase;
+    }
+}
+
 TEST_F(EffectEngineTest, PrepareReturnsParametersAndClockToDefaults)
 {
     prepare(44100.0);

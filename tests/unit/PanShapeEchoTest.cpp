@@ -120,6 +120,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{-100.0f, 0.0, -24.0f}, ShapeCase{-100.0f, 0.25, -12.0f},
                       ShapeCase{-100.0f, 0.5, 0.0f}));
 
+// The shape's gains in double precision, written as decibels through a power of ten, round to
+// the same float level at every phase and depth, inside and outside the dip's window.
+TEST(ShapeLevels, AreTheFloatLevelsOfThePowerOfTenExactly)
+{
+    juce::Random random(11);
+    EffectEngine engine;
+    for (int n = 0; n < 20000; ++n)
+    {
+        const double phase = random.nextDouble();
+        const float shape = static_cast<float>(random.nextInt(20001) - 10000) / 100.0f;
+        const float panned = random.nextFloat() * 2.0f - 1.0f;
+        engine.setRotationPhaseForTesting(phase);
+
+        const float depthDb = std::abs(shape) / 100.0f * -12.0f;
+        const double distance = std::abs(engine.getRotationTriangle());
+        const bool inWindow = (phase > 0.25 && phase < 0.75) == (shape >= 0.0f);
+        const auto powerOfTen = [](double decibels) { return std::pow(10.0, decibels * 0.05); };
+        const float expected =
+            inWindow
+                ? static_cast<float>(
+                      static_cast<double>(std::pow(10.0f, depthDb * 0.05f) * panned) *
+                      powerOfTen((1.0 - distance) * depthDb))
+                : static_cast<float>(static_cast<double>(panned) * powerOfTen(distance * depthDb));
+        ASSERT_EQ(engine.applyShape(panned, shape), expected)
+            << "phase " << phase << ", shape " << shape << ", panned " << panned;
+    }
+}
+
 // -----------------------------------------------------------------------------------------
 // Echo
 
