@@ -6,8 +6,10 @@
 
 GardnerRoom::GardnerRoom(std::vector<double> milliseconds)
     : lines(milliseconds.size()), lineMilliseconds(std::move(milliseconds)),
-      baseDelays(lineMilliseconds.size(), 0.0f)
+      delayedChunks(lineMilliseconds.size())
 {
+    for (auto& delays : baseDelays)
+        delays.assign(lineMilliseconds.size(), 0.0f);
 }
 
 void GardnerRoom::prepare(const juce::dsp::ProcessSpec& spec)
@@ -69,7 +71,24 @@ void GardnerRoom::process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
     {
         followModulationRate(channel);
         setBaseDelays(channel, msFactor);
-        processChannel(channel, buffer.getWritePointer(channel), numSamples);
+    }
+
+    const int chunkLength = hasChunkNetwork() ? longestChunk(channelsWithState) : 0;
+    if (chunkLength > 0)
+    {
+        // The lines are left as the sample-by-sample path leaves them: at the last channel's
+        // delays, a modulated line at its last modulated one.
+        if (channelsWithState > 0)
+            setLineDelays(channelsWithState - 1);
+        processInChunks(buffer, channelsWithState, chunkLength);
+    }
+    else
+    {
+        for (int channel = 0; channel < channelsWithState; ++channel)
+        {
+            setLineDelays(channel);
+            processChannel(channel, buffer.getWritePointer(channel), numSamples);
+        }
     }
 
     for (int channel = channelsWithState; channel < buffer.getNumChannels(); ++channel)
@@ -87,11 +106,16 @@ void GardnerRoom::followModulationRate(int channel)
 void GardnerRoom::setBaseDelays(int channel, float msFactor)
 {
     const double offset = channelOffset[static_cast<size_t>(channel)];
+    auto& delays = baseDelays[static_cast<size_t>(channel)];
     for (size_t index = 0; index < lines.size(); ++index)
-    {
-        baseDelays[index] = baseDelay(index, msFactor, offset);
-        lines[index].setDelay(baseDelays[index]);
-    }
+        delays[index] = baseDelay(index, msFactor, offset);
+}
+
+void GardnerRoom::setLineDelays(int channel)
+{
+    const auto& delays = baseDelays[static_cast<size_t>(channel)];
+    for (size_t index = 0; index < lines.size(); ++index)
+        lines[index].setDelay(delays[index]);
 }
 
 float GardnerRoom::baseDelay(size_t lineIndex, float msFactor, double offset) const noexcept
@@ -126,11 +150,11 @@ double GardnerRoom::getDecaySeconds(double fall) const noexcept
     return (std::max(0.0, trips) + 1.0) * loopSeconds;
 }
 
-void GardnerRoom::modulate(int lineIndex, double lfoValue)
+void GardnerRoom::modulate(int channel, int lineIndex, double lfoValue)
 {
     const auto index = static_cast<size_t>(lineIndex);
-    const double delay =
-        baseDelays[index] + 24.0 * static_cast<double>(settings.modDepth) * lfoValue;
+    const double delay = baseDelays[static_cast<size_t>(channel)][index] +
+                         24.0 * static_cast<double>(settings.modDepth) * lfoValue;
     if (delay >= 0.0)
         lines[index].setDelay(static_cast<float>(delay));
 }
@@ -150,5 +174,131 @@ void GardnerRoom::processChannel(int channel, float* samples, int numSamples)
         const auto output = processNetwork(channel, dry + feedback, dry, lfoOutput);
         feedback = lowpass.processSample(channel, settings.feedbackGain * output.loopEnd);
         samples[n] = output.wet;
+    }
+}
+
+// ---- The network over a chunk of samples ----
+
+int GardnerRoom::longestChunk(int numChannels) const
+{
+    // A modulated line may swing below its base by the whole depth; one sample more covers the
+    // rounding of the swing. Every line is treated as modulated, which costs a few samples of
+    // chunk at most.
+    const double swing = 24.0 * std::abs(static_cast<double>(settings.modDepth)) + 1.0;
+    double shortest = maximumChunkLength;
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (const float delay : baseDelays[static_cast<size_t>(channel)])
+        {
+            const double reach = RoomDelayLine::limitDelay(delay) - swing;
+            // Negated so that a NaN delay or depth also leaves the network sample by sample.
+            if (!(reach >= 1.0))
+                return 0;
+            shortest = std::min(shortest, reach);
+        }
+    return static_cast<int>(shortest);
+}
+
+void GardnerRoom::processInChunks(juce::AudioBuffer<float>& buffer, int numChannels,
+                                  int chunkLength)
+{
+    const int numSamples = buffer.getNumSamples();
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        const int length = std::min(chunkLength, numSamples - start);
+
+        // Both LFOs run alike unless mono blocks moved only the first; while they do, the
+        // second takes over the first's values for the chunk.
+        const bool lfosInStep = numChannels == 2 && lfos[1].isInStepWith(lfos[0]);
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            if (channel == 1 && lfosInStep)
+                lfos[1] = lfos[0];
+            else
+                renderModulation(channel, length);
+            processNetworkChunk(channel, buffer.getWritePointer(channel, start), length);
+        }
+    }
+}
+
+void GardnerRoom::renderModulation(int channel, int numSamples)
+{
+    lfos[static_cast<size_t>(channel)].renderBlock(chunkLfo.phases.data(), chunkLfo.values.data(),
+                                                   chunkLfo.quarterPhases.data(),
+                                                   chunkLfo.quarterValues.data(), numSamples);
+}
+
+void GardnerRoom::modulatedDelays(int lineIndex, int channel, Modulation modulation, float* delays,
+                                  int numSamples) const
+{
+    const bool byValue = modulation == Modulation::byValue;
+    const double* phases = byValue ? chunkLfo.phases.data() : chunkLfo.quarterPhases.data();
+    const double* values = byValue ? chunkLfo.values.data() : chunkLfo.quarterValues.data();
+    const double base = baseDelays[static_cast<size_t>(channel)][static_cast<size_t>(lineIndex)];
+    const double depth = 24.0 * static_cast<double>(settings.modDepth);
+
+    // The block's LFO values may differ from render()'s in the last places. A delay rounds to
+    // the same float from either, unless it lies within that difference of the middle between
+    // two floats; the margin is a hundred times wider than the difference can be.
+    const auto margin = [depth](double delay)
+    { return 1.0e-13 * (std::abs(delay) + std::abs(depth)); };
+    static_assert(LFO::blockSineError <= 1.0e-15);
+
+    int nearRounding = 0;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const double delay = base + depth * values[n];
+        delays[n] = static_cast<float>(delay);
+        nearRounding |=
+            static_cast<float>(delay - margin(delay)) != static_cast<float>(delay + margin(delay));
+    }
+
+    if (nearRounding != 0)
+    {
+        const auto& lfo = lfos[static_cast<size_t>(channel)];
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const double delay = base + depth * values[n];
+            if (static_cast<float>(delay - margin(delay)) !=
+                static_cast<float>(delay + margin(delay)))
+                delays[n] = static_cast<float>(base + depth * lfo.waveformAt(phases[n]));
+        }
+    }
+
+    for (int n = 0; n < numSamples; ++n)
+        delays[n] = RoomDelayLine::limitDelay(delays[n]);
+}
+
+const float* GardnerRoom::readLine(int lineIndex, int channel, int numSamples)
+{
+    auto* delayed = delayedChunks[static_cast<size_t>(lineIndex)].data();
+    const float delay = baseDelays[static_cast<size_t>(channel)][static_cast<size_t>(lineIndex)];
+    line(lineIndex).read(channel, delay, delayed, numSamples);
+    return delayed;
+}
+
+const float* GardnerRoom::readModulatedLine(int lineIndex, int channel, Modulation modulation,
+                                            int numSamples)
+{
+    auto* delayed = delayedChunks[static_cast<size_t>(lineIndex)].data();
+    auto* delays = modulatedLineDelays.data();
+    modulatedDelays(lineIndex, channel, modulation, delays, numSamples);
+    line(lineIndex).readModulated(channel, delays, delayed, numSamples);
+    line(lineIndex).setDelay(delays[numSamples - 1]);
+    return delayed;
+}
+
+void GardnerRoom::writeLine(int lineIndex, int channel, const float* samples, int numSamples)
+{
+    line(lineIndex).write(channel, samples, numSamples);
+}
+
+void GardnerRoom::feedBack(int channel, const float* dry, const float* loopEnd, float* input,
+                           int numSamples)
+{
+    auto& feedback = channelFeedback[static_cast<size_t>(channel)];
+    for (int n = 0; n < numSamples; ++n)
+    {
+        input[n] = dry[n] + feedback;
+        feedback = lowpass.processSample(channel, settings.feedbackGain * loopEnd[n]);
     }
 }
