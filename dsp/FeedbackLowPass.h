@@ -23,17 +23,36 @@ public:
 
     float processSample(int channel, float input)
     {
-        if (!damping)
-            return input;
+        return damping ? step(state[static_cast<size_t>(channel)], input) : input;
+    }
 
-        auto& s = state[static_cast<size_t>(channel)];
+    // The filter over a block of one channel, each input first weakened by `inputGain`.
+    void process(int channel, float inputGain, const float* input, float* output, int numSamples)
+    {
+        if (!damping)
+        {
+            for (int n = 0; n < numSamples; ++n)
+                output[n] = inputGain * input[n];
+            return;
+        }
+
+        // The state stays in a local across the block, out of the reach of the output writes.
+        float s = state[static_cast<size_t>(channel)];
+        for (int n = 0; n < numSamples; ++n)
+            output[n] = step(s, inputGain * input[n]);
+        state[static_cast<size_t>(channel)] = s;
+    }
+
+private:
+    // One step of the recursion on the state `s`.
+    float step(float& s, float input) const noexcept
+    {
         const float v = gain * (input - s);
         const float output = v + s;
         s = output + v;
         return output;
     }
 
-private:
     // The filter's gain G = g / (1 + g), with g = tan(pi x cutoff / sampleRate).
     static float gainFor(float cutoff, double sampleRate);
     static bool filterIsStableAt(float cutoff, double sampleRate);

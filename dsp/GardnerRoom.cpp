@@ -295,10 +295,13 @@ void GardnerRoom::writeLine(int lineIndex, int channel, const float* samples, in
 void GardnerRoom::feedBack(int channel, const float* dry, const float* loopEnd, float* input,
                            int numSamples)
 {
+    // Each sample hears the feedback path's answer to the loop end of the sample before; the
+    // chunk's last answer goes to the next chunk's first sample.
     auto& feedback = channelFeedback[static_cast<size_t>(channel)];
+    input[0] = feedback;
+    lowpass.process(channel, settings.feedbackGain, loopEnd, input + 1, numSamples - 1);
+    feedback = lowpass.processSample(channel, settings.feedbackGain * loopEnd[numSamples - 1]);
+
     for (int n = 0; n < numSamples; ++n)
-    {
-        input[n] = dry[n] + feedback;
-        feedback = lowpass.processSample(channel, settings.feedbackGain * loopEnd[n]);
-    }
+        input[n] = dry[n] + input[n];
 }

@@ -41,12 +41,24 @@ void RoomDelayLine::read(int channel, float delayInSamples, float* delayed, int 
 void RoomDelayLine::readModulated(int channel, const float* delaysInSamples, float* delayed,
                                   int numSamples) const
 {
+    const auto& state = channels[static_cast<size_t>(channel)];
+    const float* data = channelData(channel);
+
+    // Sample n reads the samples written whole - n and whole - n + 1 writes before the chunk.
+    // Every delay is at least the chunk's length, so both lie within the line: the loop needs
+    // no wrap of the count, and its selects compile without branches.
     for (int n = 0; n < numSamples; ++n)
     {
         const int whole = wholeSamples(delaysInSamples[n]);
         const float fraction = delaysInSamples[n] - static_cast<float>(whole);
-        const float value1 = sampleAt(channel, whole - n);
-        const float value2 = sampleAt(channel, whole + 1 - n);
+        const int writesAgo = whole - n;
+        int slot = state.next - writesAgo;
+        slot += slot < 0 ? numSlots : 0;
+        int olderSlot = slot - 1;
+        olderSlot += olderSlot < 0 ? numSlots : 0;
+
+        const float value1 = writesAgo <= state.written ? data[slot] : 0.0f;
+        const float value2 = writesAgo + 1 <= state.written ? data[olderSlot] : 0.0f;
         delayed[n] = value1 + fraction * (value2 - value1);
     }
 }
