@@ -236,36 +236,31 @@ void GardnerRoom::modulatedDelays(int lineIndex, int channel, Modulation modulat
     const double base = baseDelays[static_cast<size_t>(channel)][static_cast<size_t>(lineIndex)];
     const double depth = 24.0 * static_cast<double>(settings.modDepth);
 
-    // The block's LFO values may differ from render()'s in the last places. A delay rounds to
-    // the same float from either, unless it lies within that difference of the middle between
-    // two floats; the margin is a hundred times wider than the difference can be.
-    const auto margin = [depth](double delay)
-    { return 1.0e-13 * (std::abs(delay) + std::abs(depth)); };
+    // The chunk's LFO values may differ from render()'s in the last places. A delay rounds to
+    // the same float from either, unless it lies that close to the middle between two floats;
+    // where it might, it is worked out again from render()'s value. The margin is a hundred
+    // times wider than the difference can be: depth x blockSineError, and the roundings of
+    // the sums, below 1e-15 of the delay each.
     static_assert(LFO::blockSineError <= 1.0e-15);
+    const double margin = 1.0e-13 * (std::abs(base) + 2.0 * std::abs(depth));
+    const auto nearRounding = [margin](double delay)
+    { return static_cast<float>(delay - margin) != static_cast<float>(delay + margin); };
 
-    int nearRounding = 0;
+    int anyNearRounding = 0;
     for (int n = 0; n < numSamples; ++n)
     {
         const double delay = base + depth * values[n];
-        delays[n] = static_cast<float>(delay);
-        nearRounding |=
-            static_cast<float>(delay - margin(delay)) != static_cast<float>(delay + margin(delay));
+        delays[n] = RoomDelayLine::limitDelay(static_cast<float>(delay));
+        anyNearRounding |= nearRounding(delay);
     }
 
-    if (nearRounding != 0)
-    {
-        const auto& lfo = lfos[static_cast<size_t>(channel)];
-        for (int n = 0; n < numSamples; ++n)
-        {
-            const double delay = base + depth * values[n];
-            if (static_cast<float>(delay - margin(delay)) !=
-                static_cast<float>(delay + margin(delay)))
-                delays[n] = static_cast<float>(base + depth * lfo.waveformAt(phases[n]));
-        }
-    }
-
+    if (anyNearRounding == 0)
+        return;
+    const auto& lfo = lfos[static_cast<size_t>(channel)];
     for (int n = 0; n < numSamples; ++n)
-        delays[n] = RoomDelayLine::limitDelay(delays[n]);
+        if (nearRounding(base + depth * values[n]))
+            delays[n] = RoomDelayLine::limitDelay(
+                static_cast<float>(base + depth * lfo.waveformAt(phases[n])));
 }
 
 const float* GardnerRoom::readLine(int lineIndex, int channel, int numSamples)

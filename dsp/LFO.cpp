@@ -1,5 +1,6 @@
 #include "LFO.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -9,16 +10,17 @@ constexpr double pi = 3.1415927410125732; // pi rounded to single precision
 // The sine of an argument within [-pi, pi] (with pi as rounded to single precision, a little
 // above the true one): folded into [-pi/2, pi/2], where the Taylor series up to the 21st
 // power is closer than a unit in the last place, then summed in Horner form. Written without
-// branches or calls so that a loop over it vectorises.
-double sineOfFoldedArgument(double x)
+// branches or calls so that a loop over it vectorises; always inlined, since GCC would call it
+// from the AVX2 copy of the loop.
+inline __attribute__((always_inline)) double sineOfFoldedArgument(double x)
 {
-    // sin(x) = sin(+-pi - x); pi in two parts, so that the fold loses nothing. The first
-    // difference is exact, x lying within a factor of two of piHigh.
+    // sin(x) = sin(pi - x) for x >= 0 (which may be a little below zero), and sine is odd. pi
+    // is taken in two parts so that the fold loses nothing: the first difference is exact
+    // wherever it is the smaller one.
     constexpr double piHigh = 3.141592653589793;
     constexpr double piLow = 1.2246467991473532e-16;
-    constexpr double halfPi = 1.5707963267948966;
-    const double folded = (std::copysign(piHigh, x) - x) + std::copysign(piLow, x);
-    const double r = std::abs(x) > halfPi ? folded : x;
+    const double magnitude = std::abs(x);
+    const double r = std::copysign(1.0, x) * std::min(magnitude, (piHigh - magnitude) + piLow);
 
     const double r2 = r * r;
     double series = 1.0 / 51090942171709440000.0; // 1 / 21!
@@ -65,14 +67,13 @@ bool LFO::isInStepWith(const LFO& other) const noexcept
            increment == other.increment && phase == other.phase;
 }
 
-double LFO::nextPhase() const noexcept
+double LFO::wrapped(double unwrappedPhase) const noexcept
 {
-    double current = phase;
-    if (increment > 0.0 && current >= 1.0)
-        current -= 1.0;
-    else if (increment < 0.0 && current <= 0.0)
-        current += 1.0;
-    return current;
+    if (increment > 0.0 && unwrappedPhase >= 1.0)
+        return unwrappedPhase - 1.0;
+    if (increment < 0.0 && unwrappedPhase <= 0.0)
+        return unwrappedPhase + 1.0;
+    return unwrappedPhase;
 }
 
 double LFO::quarterAhead(double phaseInPeriods) noexcept
@@ -83,7 +84,7 @@ double LFO::quarterAhead(double phaseInPeriods) noexcept
 
 LfoOutput LFO::render()
 {
-    const double current = nextPhase();
+    const double current = wrapped(phase);
     quarterPhase = quarterAhead(current);
 
     const double value = waveformAt(current);
@@ -96,16 +97,23 @@ void LFO::renderBlock(double* phases, double* values, double* quarterPhases, dou
                       int numSamples)
 {
     // The phases step one after the other, exactly as render() steps them.
+    double next = phase;
+    bool withinOnePeriod = true;
     for (int n = 0; n < numSamples; ++n)
     {
-        const double current = nextPhase();
+        const double current = wrapped(next);
         phases[n] = current;
-        quarterPhase = quarterPhases[n] = quarterAhead(current);
-        phase = current + increment;
+        quarterPhases[n] = quarterAhead(current);
+        next = current + increment;
+        withinOnePeriod = withinOnePeriod && current >= 0.0 && current <= 1.0;
     }
+    phase = next;
+    if (numSamples > 0)
+        quarterPhase = quarterPhases[numSamples - 1];
 
-    // Their values depend on nothing else.
-    if (settings.waveform == sine)
+    // Their values depend on nothing else. The polynomial takes the sine's argument from any
+    // phase within one period: all of them, but for a rate beyond the sample rate (or NaN).
+    if (settings.waveform == sine && withinOnePeriod)
     {
         sinesAt(phases, values, numSamples);
         sinesAt(quarterPhases, quarterValues, numSamples);
@@ -123,15 +131,13 @@ double LFO::sineArgument(double x) noexcept
     return pi - 2.0 * x * pi;
 }
 
-void LFO::sinesAt(const double* phases, double* values, int numSamples)
+// Compiled for any x86-64 processor and for one with AVX2, which takes four sines at once; the
+// loader picks the one the processor runs. Both lie within blockSineError.
+__attribute__((target_clones("avx2", "default"))) void LFO::sinesAt(const double* phases,
+                                                                    double* values, int numSamples)
 {
     for (int n = 0; n < numSamples; ++n)
         values[n] = sineOfFoldedArgument(sineArgument(phases[n]));
-
-    // A phase outside [0, 1] (a rate beyond the sample rate, or NaN) cannot be folded.
-    for (int n = 0; n < numSamples; ++n)
-        if (!(std::abs(sineArgument(phases[n])) <= pi))
-            values[n] = std::sin(sineArgument(phases[n]));
 }
 
 double LFO::waveformAt(double x) const

@@ -49,11 +49,12 @@ public:
     LfoSettings getSettings() const { return settings; }
 
 private:
-    // The phase of the next step: the previous step left it unwrapped, and one step back into
-    // range is enough for any rate below the sample rate.
-    double nextPhase() const noexcept;
+    // The phase of a step: the previous step left it unwrapped, and one step back into range
+    // is enough for any rate below the sample rate.
+    double wrapped(double unwrappedPhase) const noexcept;
     static double quarterAhead(double phaseInPeriods) noexcept;
     static double sineArgument(double phaseInPeriods) noexcept;
+    // The sine at phases within one period, by the polynomial.
     static void sinesAt(const double* phases, double* values, int numSamples);
 
     LfoSettings settings;

@@ -57,8 +57,10 @@ void RoomDelayLine::readModulated(int channel, const float* delaysInSamples, flo
         int olderSlot = slot - 1;
         olderSlot += olderSlot < 0 ? numSlots : 0;
 
-        const float value1 = writesAgo <= state.written ? data[slot] : 0.0f;
-        const float value2 = writesAgo + 1 <= state.written ? data[olderSlot] : 0.0f;
+        const float stored1 = data[slot];
+        const float stored2 = data[olderSlot];
+        const float value1 = writesAgo <= state.written ? stored1 : 0.0f;
+        const float value2 = writesAgo + 1 <= state.written ? stored2 : 0.0f;
         delayed[n] = value1 + fraction * (value2 - value1);
     }
 }
@@ -92,4 +94,30 @@ void RoomDelayLine::copyWritten(int channel, int writesAgo, float* destination,
     const int forgotten = std::min(count, writesAgo - state.written);
     if (forgotten > 0)
         std::fill(destination, destination + forgotten, 0.0f);
+}
+
+// The chunk forms of the allpasses are compiled twice, for any x86-64 processor and for one
+// with AVX2, which handles twice as many doubles at once; the loader picks the one the
+// processor runs. AVX2 alone brings no fused multiply-add, so both round alike and give the
+// same output.
+__attribute__((target_clones("avx2", "default"))) void
+RoomDelayLine::allpass(double gain, const float* input, const float* delayed, float* output,
+                       float* toLine, int numSamples)
+{
+    for (int n = 0; n < numSamples; ++n)
+    {
+        output[n] = allpassOutput(gain, input[n], delayed[n]);
+        toLine[n] = allpassFeed(gain, input[n], delayed[n]);
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void
+RoomDelayLine::nestedAllpass(double gain, const float* input, const float* delayed, float* output,
+                             float* innerFeed, int numSamples)
+{
+    for (int n = 0; n < numSamples; ++n)
+    {
+        output[n] = allpassOutput(gain, input[n], delayed[n]);
+        innerFeed[n] = nestedFeed(gain, input[n], delayed[n]);
+    }
 }

@@ -91,26 +91,12 @@ public:
     // The allpass of allpass() over a chunk: from its input and what the line gave, the
     // stage's output and what the line takes.
     static void allpass(double gain, const float* input, const float* delayed, float* output,
-                        float* toLine, int numSamples)
-    {
-        for (int n = 0; n < numSamples; ++n)
-        {
-            output[n] = allpassOutput(gain, input[n], delayed[n]);
-            toLine[n] = allpassFeed(gain, input[n], delayed[n]);
-        }
-    }
+                        float* toLine, int numSamples);
 
     // The outer part of nestedAllpass() over a chunk: the stage's output and what its inner
     // chain is fed. What the inner chain gives back is what the line takes.
     static void nestedAllpass(double gain, const float* input, const float* delayed, float* output,
-                              float* innerFeed, int numSamples)
-    {
-        for (int n = 0; n < numSamples; ++n)
-        {
-            output[n] = allpassOutput(gain, input[n], delayed[n]);
-            innerFeed[n] = nestedFeed(gain, input[n], delayed[n]);
-        }
-    }
+                              float* innerFeed, int numSamples);
 
 private:
     // A limited delay is never negative, so truncation is its floor.
