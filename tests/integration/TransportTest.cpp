@@ -173,6 +173,8 @@ TEST_P(ReportedTail, CoversTheMeasuredDecay)
                 lastLoud = i;
     const double measured = (lastLoud + 1) / sampleRate;
 
+    RecordProperty("measuredSeconds", juce::String(measured, 2).toStdString());
+    RecordProperty("reportedSeconds", juce::String(reported, 2).toStdString());
     EXPECT_GT(measured, c.shortestExpectedSeconds);
     EXPECT_LE(measured, reported);
 }
