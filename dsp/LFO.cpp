@@ -35,6 +35,21 @@ inline __attribute__((always_inline)) double sineOfFoldedArgument(double x)
     series = series * r2 - 1.0 / 6.0;
     return r + r * r2 * series;
 }
+double sineArgument(double phaseInPeriods)
+{
+    return pi - 2.0 * phaseInPeriods * pi;
+}
+
+// The sine at phases within one period, by the polynomial. Compiled for any x86-64 processor
+// and for one with AVX2, which takes four sines at once; the loader picks the one the
+// processor runs, and both lie within LFO::blockSineError. (Local to this file: clang resolves
+// a multiversioned function correctly only where its definition is seen.)
+__attribute__((target_clones("avx2", "default"))) void sinesAt(const double* phases, double* values,
+                                                               int numSamples)
+{
+    for (int n = 0; n < numSamples; ++n)
+        values[n] = sineOfFoldedArgument(sineArgument(phases[n]));
+}
 } // namespace
 
 bool LFO::prepare(double newSampleRate)
@@ -124,20 +139,6 @@ void LFO::renderBlock(double* phases, double* values, double* quarterPhases, dou
         values[n] = waveformAt(phases[n]);
         quarterValues[n] = waveformAt(quarterPhases[n]);
     }
-}
-
-double LFO::sineArgument(double x) noexcept
-{
-    return pi - 2.0 * x * pi;
-}
-
-// Compiled for any x86-64 processor and for one with AVX2, which takes four sines at once; the
-// loader picks the one the processor runs. Both lie within blockSineError.
-__attribute__((target_clones("avx2", "default"))) void LFO::sinesAt(const double* phases,
-                                                                    double* values, int numSamples)
-{
-    for (int n = 0; n < numSamples; ++n)
-        values[n] = sineOfFoldedArgument(sineArgument(phases[n]));
 }
 
 double LFO::waveformAt(double x) const

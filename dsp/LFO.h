@@ -53,9 +53,6 @@ private:
     // is enough for any rate below the sample rate.
     double wrapped(double unwrappedPhase) const noexcept;
     static double quarterAhead(double phaseInPeriods) noexcept;
-    static double sineArgument(double phaseInPeriods) noexcept;
-    // The sine at phases within one period, by the polynomial.
-    static void sinesAt(const double* phases, double* values, int numSamples);
 
     LfoSettings settings;
     double sampleRate = 0.0;

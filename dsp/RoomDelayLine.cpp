@@ -3,6 +3,36 @@
 #include <algorithm>
 #include <cstring>
 
+namespace
+{
+// The chunk forms of the allpasses are compiled twice, for any x86-64 processor and for one
+// with AVX2, which handles twice as many doubles at once; the loader picks the one the
+// processor runs. AVX2 alone brings no fused multiply-add, so both round alike and give the
+// same output. (Only functions local to this file: clang resolves a multiversioned function
+// correctly only where its definition is seen.)
+__attribute__((target_clones("avx2", "default"))) void
+allpassOverChunk(double gain, const float* input, const float* delayed, float* output,
+                 float* toLine, int numSamples)
+{
+    for (int n = 0; n < numSamples; ++n)
+    {
+        output[n] = RoomDelayLine::allpassOutput(gain, input[n], delayed[n]);
+        toLine[n] = RoomDelayLine::allpassFeed(gain, input[n], delayed[n]);
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void
+nestedAllpassOverChunk(double gain, const float* input, const float* delayed, float* output,
+                       float* innerFeed, int numSamples)
+{
+    for (int n = 0; n < numSamples; ++n)
+    {
+        output[n] = RoomDelayLine::allpassOutput(gain, input[n], delayed[n]);
+        innerFeed[n] = RoomDelayLine::nestedFeed(gain, input[n], delayed[n]);
+    }
+}
+} // namespace
+
 RoomDelayLine::RoomDelayLine() = default;
 
 void RoomDelayLine::prepare(const juce::dsp::ProcessSpec& spec)
@@ -96,28 +126,14 @@ void RoomDelayLine::copyWritten(int channel, int writesAgo, float* destination,
         std::fill(destination, destination + forgotten, 0.0f);
 }
 
-// The chunk forms of the allpasses are compiled twice, for any x86-64 processor and for one
-// with AVX2, which handles twice as many doubles at once; the loader picks the one the
-// processor runs. AVX2 alone brings no fused multiply-add, so both round alike and give the
-// same output.
-__attribute__((target_clones("avx2", "default"))) void
-RoomDelayLine::allpass(double gain, const float* input, const float* delayed, float* output,
-                       float* toLine, int numSamples)
+void RoomDelayLine::allpass(double gain, const float* input, const float* delayed, float* output,
+                            float* toLine, int numSamples)
 {
-    for (int n = 0; n < numSamples; ++n)
-    {
-        output[n] = allpassOutput(gain, input[n], delayed[n]);
-        toLine[n] = allpassFeed(gain, input[n], delayed[n]);
-    }
+    allpassOverChunk(gain, input, delayed, output, toLine, numSamples);
 }
 
-__attribute__((target_clones("avx2", "default"))) void
-RoomDelayLine::nestedAllpass(double gain, const float* input, const float* delayed, float* output,
-                             float* innerFeed, int numSamples)
+void RoomDelayLine::nestedAllpass(double gain, const float* input, const float* delayed,
+                                  float* output, float* innerFeed, int numSamples)
 {
-    for (int n = 0; n < numSamples; ++n)
-    {
-        output[n] = allpassOutput(gain, input[n], delayed[n]);
-        innerFeed[n] = nestedFeed(gain, input[n], delayed[n]);
-    }
+    nestedAllpassOverChunk(gain, input, delayed, output, innerFeed, numSamples);
 }

@@ -88,6 +88,22 @@ public:
     // Takes the next `numSamples` samples of a channel.
     void write(int channel, const float* samples, int numSamples) noexcept;
 
+    // The allpass arithmetic of one sample, from the stage's input and what the line gave:
+    // the stage's output, what an allpass line takes, and what a nested stage's inner chain
+    // is fed.
+    static float allpassOutput(double gain, float input, float delayed)
+    {
+        return static_cast<float>(delayed - gain * input);
+    }
+    static float allpassFeed(double gain, float input, float delayed)
+    {
+        return static_cast<float>(input + gain * (delayed - gain * input));
+    }
+    static float nestedFeed(double gain, float input, float delayed)
+    {
+        return static_cast<float>(gain * (delayed - gain * input));
+    }
+
     // The allpass of allpass() over a chunk: from its input and what the line gave, the
     // stage's output and what the line takes.
     static void allpass(double gain, const float* input, const float* delayed, float* output,
@@ -103,19 +119,6 @@ private:
     static int wholeSamples(float delayInSamples) noexcept
     {
         return static_cast<int>(delayInSamples);
-    }
-
-    static float allpassOutput(double gain, float input, float delayed)
-    {
-        return static_cast<float>(delayed - gain * input);
-    }
-    static float allpassFeed(double gain, float input, float delayed)
-    {
-        return static_cast<float>(input + gain * (delayed - gain * input));
-    }
-    static float nestedFeed(double gain, float input, float delayed)
-    {
-        return static_cast<float>(gain * (delayed - gain * input));
     }
 
     // Slots hold a channel's samples in the order written; `next` is where the next one goes.
