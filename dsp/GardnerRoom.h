@@ -11,8 +11,9 @@
 // What every Gardner room shares around its own network: the settings, the delay lines and
 // their per-channel delay set-up, the per-channel LFOs that move the modulated lines, and the
 // feedback path through a low-pass back into the next input sample. A room supplies its line
-// times and the network that runs on one sample of one channel; it may also supply the same
-// network over a chunk of samples, which runs much faster.
+// times and the network that runs on one sample of one channel. It may also supply the same
+// network over a chunk of samples, several times faster, which then runs wherever the lines
+// are long enough for chunks.
 //
 // One or two channels are handled; channel 1 lags channel 0 by 23 samples in every line.
 // Sample by sample, the channels are processed one after the other, each over the whole block.

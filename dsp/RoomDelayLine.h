@@ -18,7 +18,7 @@
 // two contiguous stretches of the line.
 //
 // The gains are double constants: every product and difference is formed in double from the
-// float samples and rounded to float where it is stored. The block forms below run the same
+// float samples and rounded to float where it is stored. The chunk forms below run the same
 // arithmetic over a chunk, in loops the compiler vectorises.
 //
 // reset() takes constant time whatever the line's length: it does not clear the stored
