@@ -43,6 +43,28 @@ public:
         state[static_cast<size_t>(channel)] = s;
     }
 
+    // The same over a block of both channels of a stereo room: their recursions are
+    // independent, and one loop runs them side by side.
+    void processStereo(float inputGain, const float* input0, const float* input1, float* output0,
+                       float* output1, int numSamples)
+    {
+        if (!damping)
+        {
+            process(0, inputGain, input0, output0, numSamples);
+            process(1, inputGain, input1, output1, numSamples);
+            return;
+        }
+
+        float s0 = state[0], s1 = state[1];
+        for (int n = 0; n < numSamples; ++n)
+        {
+            output0[n] = step(s0, inputGain * input0[n]);
+            output1[n] = step(s1, inputGain * input1[n]);
+        }
+        state[0] = s0;
+        state[1] = s1;
+    }
+
 private:
     // One step of the recursion on the state `s`.
     float step(float& s, float input) const noexcept

@@ -39,55 +39,61 @@ GardnerRoom::NetworkOutput GardnerLargeRoom::processNetwork(int channel, float i
     return {wet, s};
 }
 
-// The same network a chunk at a time, stage by stage.
-void GardnerLargeRoom::processNetworkChunk(int channel, float* samples, int numSamples)
+// The same network a chunk at a time, stage by stage: first what every line gives over the
+// chunk, before any of them takes the chunk's samples, and the loop end.
+const float* GardnerLargeRoom::startNetworkChunk(int channel, int numSamples)
 {
     const int n = numSamples;
-
-    // What every line gives over the chunk, before any of them takes the chunk's samples.
-    const float* line0 = readLine(0, channel, n);
-    const float* line1 = readModulatedLine(1, channel, Modulation::byValue, n);
-    const float* line2 = readLine(2, channel, n);
-    const float* line3 = readLine(3, channel, n);
-    const float* line4 = readModulatedLine(4, channel, Modulation::byQuarterValue, n);
-    const float* line5 = readLine(5, channel, n);
-    const float* line6 = readLine(6, channel, n);
-    const float* line7 = readLine(7, channel, n);
-    const float* line8 = readLine(8, channel, n);
-    const float* line9 = readLine(9, channel, n);
-    const float* line10 = readLine(10, channel, n);
+    readLine(0, channel, n);
+    readModulatedLine(1, channel, Modulation::byValue, n);
+    for (const int line : {2, 3})
+        readLine(line, channel, n);
+    readModulatedLine(4, channel, Modulation::byQuarterValue, n);
+    for (const int line : {5, 6, 7, 8, 9, 10})
+        readLine(line, channel, n);
 
     // The second nested stage hears only lines 7 and 10, so the loop end is known before the
     // chunk enters the network, and with it the feedback that each input sample receives.
-    RoomDelayLine::nestedAllpass(0.5, line7, line10, secondNested.data(), secondNestedFeed.data(),
-                                 n);
-    feedBack(channel, samples, secondNested.data(), input.data(), n);
-    tapOutput(line2, line6, secondNested.data(), samples, n);
+    const auto index = static_cast<size_t>(channel);
+    RoomDelayLine::nestedAllpass(0.5, delayed(7, channel), delayed(10, channel),
+                                 secondNested[index].data(), secondNestedFeed[index].data(), n);
+    return secondNested[index].data();
+}
+
+// Then the network from its input on.
+void GardnerLargeRoom::finishNetworkChunk(int channel, const float* input, float* samples,
+                                          int numSamples)
+{
+    const int n = numSamples;
+    const auto line = [channel, this](int lineIndex) { return delayed(lineIndex, channel); };
+    const auto index = static_cast<size_t>(channel);
+    tapOutput(line(2), line(6), secondNested[index].data(), samples, n);
 
     // Two allpasses in series; the plain delays 2 and 3 follow.
-    RoomDelayLine::allpass(0.3, input.data(), line0, firstAllpass.data(), intoLine0.data(), n);
-    RoomDelayLine::allpass(0.3, firstAllpass.data(), line1, secondAllpass.data(), intoLine1.data(),
-                           n);
+    RoomDelayLine::allpass(0.3, input, line(0), firstAllpass.data(), intoLine0.data(), n);
+    RoomDelayLine::allpass(0.3, firstAllpass.data(), line(1), secondAllpass.data(),
+                           intoLine1.data(), n);
 
     // The first nested stage, with line 4 inside it; the plain delays 6 and 7 follow.
-    RoomDelayLine::nestedAllpass(0.5, line3, line5, firstNested.data(), firstNestedFeed.data(), n);
-    RoomDelayLine::allpass(0.25, firstNestedFeed.data(), line4, firstNestedInner.data(),
+    RoomDelayLine::nestedAllpass(0.5, line(3), line(5), firstNested.data(), firstNestedFeed.data(),
+                                 n);
+    RoomDelayLine::allpass(0.25, firstNestedFeed.data(), line(4), firstNestedInner.data(),
                            intoLine4.data(), n);
 
     // The inside of the second nested stage: lines 8 and 9 in series.
-    RoomDelayLine::allpass(0.25, secondNestedFeed.data(), line8, secondNestedFirstInner.data(),
-                           intoLine8.data(), n);
-    RoomDelayLine::allpass(0.25, secondNestedFirstInner.data(), line9,
+    RoomDelayLine::allpass(0.25, secondNestedFeed[index].data(), line(8),
+                           secondNestedFirstInner.data(), intoLine8.data(), n);
+    RoomDelayLine::allpass(0.25, secondNestedFirstInner.data(), line(9),
                            secondNestedSecondInner.data(), intoLine9.data(), n);
 
     writeLine(0, channel, intoLine0.data(), n);
     writeLine(1, channel, intoLine1.data(), n);
     writeLine(2, channel, secondAllpass.data(), n);
-    writeLine(3, channel, line2, n);
+    writeLine(3, channel, line(2), n);
     writeLine(4, channel, intoLine4.data(), n);
     writeLine(5, channel, firstNestedInner.data(), n);
     writeLine(6, channel, firstNested.data(), n);
-    writeLine(7, channel, line6, n);
+    writeLine(7, channel, line(6), n);
     writeLine(8, channel, intoLine8.data(), n);
     writeLine(9, channel, intoLine9.data(), n);
     writeLine(10, channel, secondNestedSecondInner.data(), n);

@@ -5,11 +5,12 @@
 #include <limits>
 
 GardnerRoom::GardnerRoom(std::vector<double> milliseconds)
-    : lines(milliseconds.size()), lineMilliseconds(std::move(milliseconds)),
-      delayedChunks(lineMilliseconds.size())
+    : lines(milliseconds.size()), lineMilliseconds(std::move(milliseconds))
 {
     for (auto& delays : baseDelays)
         delays.assign(lineMilliseconds.size(), 0.0f);
+    for (auto& chunks : delayedChunks)
+        chunks.resize(lineMilliseconds.size());
 }
 
 void GardnerRoom::prepare(const juce::dsp::ProcessSpec& spec)
@@ -74,12 +75,11 @@ void GardnerRoom::process(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
     }
 
     const int chunkLength = hasChunkNetwork() ? longestChunk(channelsWithState) : 0;
-    if (chunkLength > 0)
+    if (channelsWithState > 0 && chunkLength > 0)
     {
         // The lines are left as the sample-by-sample path leaves them: at the last channel's
         // delays, a modulated line at its last modulated one.
-        if (channelsWithState > 0)
-            setLineDelays(channelsWithState - 1);
+        setLineDelays(channelsWithState - 1);
         processInChunks(buffer, channelsWithState, chunkLength);
     }
     else
@@ -202,6 +202,8 @@ void GardnerRoom::processInChunks(juce::AudioBuffer<float>& buffer, int numChann
                                   int chunkLength)
 {
     const int numSamples = buffer.getNumSamples();
+    std::array<float*, maximumChannels> samples{};
+    std::array<const float*, maximumChannels> loopEnds{};
     for (int start = 0; start < numSamples; start += chunkLength)
     {
         const int length = std::min(chunkLength, numSamples - start);
@@ -215,8 +217,15 @@ void GardnerRoom::processInChunks(juce::AudioBuffer<float>& buffer, int numChann
                 lfos[1] = lfos[0];
             else
                 renderModulation(channel, length);
-            processNetworkChunk(channel, buffer.getWritePointer(channel, start), length);
+            samples[static_cast<size_t>(channel)] = buffer.getWritePointer(channel, start);
+            loopEnds[static_cast<size_t>(channel)] = startNetworkChunk(channel, length);
         }
+
+        feedBack(samples.data(), loopEnds.data(), numChannels, length);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            finishNetworkChunk(channel, chunkInput[static_cast<size_t>(channel)].data(),
+                               samples[static_cast<size_t>(channel)], length);
     }
 }
 
@@ -265,21 +274,27 @@ void GardnerRoom::modulatedDelays(int lineIndex, int channel, Modulation modulat
 
 const float* GardnerRoom::readLine(int lineIndex, int channel, int numSamples)
 {
-    auto* delayed = delayedChunks[static_cast<size_t>(lineIndex)].data();
-    const float delay = baseDelays[static_cast<size_t>(channel)][static_cast<size_t>(lineIndex)];
-    line(lineIndex).read(channel, delay, delayed, numSamples);
-    return delayed;
+    const auto line = static_cast<size_t>(lineIndex);
+    auto* chunk = delayedChunks[static_cast<size_t>(channel)][line].data();
+    lines[line].read(channel, baseDelays[static_cast<size_t>(channel)][line], chunk, numSamples);
+    return chunk;
 }
 
 const float* GardnerRoom::readModulatedLine(int lineIndex, int channel, Modulation modulation,
                                             int numSamples)
 {
-    auto* delayed = delayedChunks[static_cast<size_t>(lineIndex)].data();
+    const auto line = static_cast<size_t>(lineIndex);
+    auto* chunk = delayedChunks[static_cast<size_t>(channel)][line].data();
     auto* delays = modulatedLineDelays.data();
     modulatedDelays(lineIndex, channel, modulation, delays, numSamples);
-    line(lineIndex).readModulated(channel, delays, delayed, numSamples);
-    line(lineIndex).setDelay(delays[numSamples - 1]);
-    return delayed;
+    lines[line].readModulated(channel, delays, chunk, numSamples);
+    lines[line].setDelay(delays[numSamples - 1]);
+    return chunk;
+}
+
+const float* GardnerRoom::delayed(int lineIndex, int channel) const
+{
+    return delayedChunks[static_cast<size_t>(channel)][static_cast<size_t>(lineIndex)].data();
 }
 
 void GardnerRoom::writeLine(int lineIndex, int channel, const float* samples, int numSamples)
@@ -287,16 +302,28 @@ void GardnerRoom::writeLine(int lineIndex, int channel, const float* samples, in
     line(lineIndex).write(channel, samples, numSamples);
 }
 
-void GardnerRoom::feedBack(int channel, const float* dry, const float* loopEnd, float* input,
+void GardnerRoom::feedBack(float* const* dry, const float* const* loopEnds, int numChannels,
                            int numSamples)
 {
-    // Each sample hears the feedback path's answer to the loop end of the sample before; the
-    // chunk's last answer goes to the next chunk's first sample.
-    auto& feedback = channelFeedback[static_cast<size_t>(channel)];
-    input[0] = feedback;
-    lowpass.process(channel, settings.feedbackGain, loopEnd, input + 1, numSamples - 1);
-    feedback = lowpass.processSample(channel, settings.feedbackGain * loopEnd[numSamples - 1]);
+    // Each input sample hears the feedback path's answer to the loop end of the sample before;
+    // the chunk's last answer goes to the next chunk's first sample. The channels' recursions
+    // are independent, so a stereo room runs them side by side, in the time of one.
+    const float gain = settings.feedbackGain;
+    const int last = numSamples - 1;
+    for (int channel = 0; channel < numChannels; ++channel)
+        chunkInput[static_cast<size_t>(channel)][0] = channelFeedback[static_cast<size_t>(channel)];
+    if (numChannels == 2)
+        lowpass.processStereo(gain, loopEnds[0], loopEnds[1], chunkInput[0].data() + 1,
+                              chunkInput[1].data() + 1, last);
+    else
+        lowpass.process(0, gain, loopEnds[0], chunkInput[0].data() + 1, last);
 
-    for (int n = 0; n < numSamples; ++n)
-        input[n] = dry[n] + input[n];
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto index = static_cast<size_t>(channel);
+        channelFeedback[index] = lowpass.processSample(channel, gain * loopEnds[index][last]);
+        auto& input = chunkInput[index];
+        for (int n = 0; n < numSamples; ++n)
+            input[static_cast<size_t>(n)] = dry[index][n] + input[static_cast<size_t>(n)];
+    }
 }

@@ -17,7 +17,7 @@
 //
 // One or two channels are handled; channel 1 lags channel 0 by 23 samples in every line.
 // Sample by sample, the channels are processed one after the other, each over the whole block.
-// In chunks, both channels take each chunk in turn.
+// In chunks, both channels take each chunk together.
 class GardnerRoom : public ReverbProcessorBase
 {
 public:
@@ -88,12 +88,20 @@ protected:
     static constexpr int maximumChunkLength = 256;
     using ChunkBuffer = std::array<float, maximumChunkLength>;
 
-    // Whether processNetworkChunk runs the room's network; if not, it runs sample by sample.
+    // Whether the room runs its network in chunks, by the pair below; if not, it runs sample
+    // by sample.
     virtual bool hasChunkNetwork() const noexcept { return false; }
 
-    // The room's network over a chunk of one channel: `samples` holds the chunk as it
-    // arrived and receives the room's output.
-    virtual void processNetworkChunk(int /*channel*/, float* /*samples*/, int /*numSamples*/) {}
+    // The room's network over a chunk of one channel, in two parts around the feedback path.
+    // The first reads every line and returns the chunk's loop end, which the network's end
+    // works out from its lines alone. The feedback path then gives each input sample, for
+    // every channel, and the second part runs the rest of the network: `input` holds the
+    // chunk's input with its feedback, and `samples` receives the room's output.
+    virtual const float* startNetworkChunk(int /*channel*/, int /*numSamples*/) { return nullptr; }
+    virtual void finishNetworkChunk(int /*channel*/, const float* /*input*/, float* /*samples*/,
+                                    int /*numSamples*/)
+    {
+    }
 
     enum class Modulation
     {
@@ -102,20 +110,18 @@ protected:
     };
 
     // What a line gives over the chunk: at the channel's base delay, or moved by the channel's
-    // LFO as modulate() moves it.
+    // LFO as modulate() moves it. What was read stays at hand as delayed() until the chunk's
+    // next read of the line on the channel.
     const float* readLine(int lineIndex, int channel, int numSamples);
     const float* readModulatedLine(int lineIndex, int channel, Modulation modulation,
                                    int numSamples);
+    const float* delayed(int lineIndex, int channel) const;
     void writeLine(int lineIndex, int channel, const float* samples, int numSamples);
-
-    // The feedback path over the chunk, sample by sample: each input is the dry sample plus
-    // the low-passed loop end of the sample before, weakened by the feedback gain.
-    void feedBack(int channel, const float* dry, const float* loopEnd, float* input,
-                  int numSamples);
 
 private:
     void processChannel(int channel, float* samples, int numSamples);
     void processInChunks(juce::AudioBuffer<float>& buffer, int numChannels, int chunkLength);
+    void feedBack(float* const* dry, const float* const* loopEnds, int numChannels, int numSamples);
     int longestChunk(int numChannels) const;
     void renderModulation(int channel, int numSamples);
     void modulatedDelays(int lineIndex, int channel, Modulation modulation, float* delays,
@@ -138,12 +144,14 @@ private:
     std::vector<double> lineMilliseconds;
     std::array<std::vector<float>, maximumChannels> baseDelays; // per channel, per line
 
-    // The chunk being processed: the LFO of the channel at hand, and what each line gave.
+    // The chunk being processed: the LFO of the channel at hand, what each line gave, and the
+    // network's input with the feedback.
     struct ChunkLfo
     {
         std::array<double, maximumChunkLength> phases, values, quarterPhases, quarterValues;
     };
     ChunkLfo chunkLfo;
     ChunkBuffer modulatedLineDelays;
-    std::vector<ChunkBuffer> delayedChunks;
+    std::array<std::vector<ChunkBuffer>, maximumChannels> delayedChunks; // per channel, per line
+    std::array<ChunkBuffer, maximumChannels> chunkInput;
 };
