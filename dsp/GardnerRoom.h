@@ -110,8 +110,8 @@ protected:
     };
 
     // What a line gives over the chunk: at the channel's base delay, or moved by the channel's
-    // LFO as modulate() moves it. What was read stays at hand as delayed() until the chunk's
-    // next read of the line on the channel.
+    // LFO as modulate() moves it. It stays at hand as delayed() until the line is read again
+    // on the channel.
     const float* readLine(int lineIndex, int channel, int numSamples);
     const float* readModulatedLine(int lineIndex, int channel, Modulation modulation,
                                    int numSamples);
