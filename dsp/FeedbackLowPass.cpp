@@ -1,20 +1,19 @@
 #include "FeedbackLowPass.h"
 
-FeedbackLowPass::FeedbackLowPass()
-{
-    filter.setType(juce::dsp::FirstOrderTPTFilterType::lowpass);
-}
+#include <algorithm>
+#include <cmath>
+
+FeedbackLowPass::FeedbackLowPass() : state(2, 0.0f) {}
 
 void FeedbackLowPass::prepare(const juce::dsp::ProcessSpec& spec)
 {
-    filter.prepare(spec);
-    filter.setType(juce::dsp::FirstOrderTPTFilterType::lowpass);
     sampleRate = spec.sampleRate;
+    state.assign(spec.numChannels, 0.0f);
 }
 
 void FeedbackLowPass::reset()
 {
-    filter.reset();
+    std::fill(state.begin(), state.end(), 0.0f);
 }
 
 void FeedbackLowPass::setCutoffFrequency(float cutoff)
@@ -26,10 +25,17 @@ void FeedbackLowPass::setCutoffFrequency(float cutoff)
 
     // The state was not run while passing through; starting from silence avoids a step.
     if (!wasDamping)
-        filter.reset();
+        reset();
     // A negative frequency has no meaning and would make the filter unstable; the nearest
     // meaningful cutoff is 0.
-    filter.setCutoffFrequency(juce::jmax(0.0f, cutoff));
+    gain = gainFor(std::max(0.0f, cutoff), sampleRate);
+}
+
+float FeedbackLowPass::gainFor(float cutoff, double sampleRate)
+{
+    const auto g = static_cast<float>(
+        std::tan(juce::MathConstants<double>::pi * static_cast<double>(cutoff) / sampleRate));
+    return g / (1.0f + g);
 }
 
 bool FeedbackLowPass::filterIsStableAt(float cutoff, double sampleRate)
@@ -40,10 +46,7 @@ bool FeedbackLowPass::filterIsStableAt(float cutoff, double sampleRate)
     if (cutoff <= 0.0f)
         return true;
 
-    // The gain the filter derives from its cutoff: its state recursion has the factor 1 - 2G,
-    // inside the unit circle only while G stays below 1, which rounding can break just
-    // beneath half the rate.
-    const auto g = static_cast<float>(
-        std::tan(juce::MathConstants<double>::pi * static_cast<double>(cutoff) / sampleRate));
-    return g / (1.0f + g) < 1.0f;
+    // The state recursion has the factor 1 - 2G, inside the unit circle only while G stays
+    // below 1, which rounding can break just beneath half the rate.
+    return gainFor(cutoff, sampleRate) < 1.0f;
 }

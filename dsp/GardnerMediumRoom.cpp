@@ -12,13 +12,13 @@ GardnerRoom::NetworkOutput GardnerMediumRoom::processNetwork(int channel, float 
                                     [&](float v)
                                     {
                                         v = line(0).allpass(channel, 0.7, v);
-                                        modulate(1, modulation.value);
+                                        modulate(channel, 1, modulation.value);
                                         return line(1).allpass(channel, 0.5, v);
                                     });
     float wet = tap(1.0, s);
 
     s = line(3).delay(channel, s);
-    modulate(4, modulation.quarterValue);
+    modulate(channel, 4, modulation.quarterValue);
     s = line(4).allpass(channel, 0.5, s);
 
     s = line(5).delay(channel, s);

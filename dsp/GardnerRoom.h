@@ -11,10 +11,13 @@
 // What every Gardner room shares around its own network: the settings, the delay lines and
 // their per-channel delay set-up, the per-channel LFOs that move the modulated lines, and the
 // feedback path through a low-pass back into the next input sample. A room supplies its line
-// times and the network that runs on one sample of one channel.
+// times and the network that runs on one sample of one channel. It may also supply the same
+// network over a chunk of samples, several times faster, which then runs wherever the lines
+// are long enough for chunks.
 //
-// Channels are processed one after the other, each over the whole block. One or two channels
-// are handled; channel 1 lags channel 0 by 23 samples in every line.
+// One or two channels are handled; channel 1 lags channel 0 by 23 samples in every line.
+// Sample by sample, the channels are processed one after the other, each over the whole block.
+// In chunks, both channels take each chunk together.
 class GardnerRoom : public ReverbProcessorBase
 {
 public:
@@ -65,9 +68,9 @@ protected:
 
     RoomDelayLine& line(int lineIndex) { return lines[static_cast<size_t>(lineIndex)]; }
 
-    // Moves a modulated line around its base delay for the current channel. A result below
-    // zero cannot be a delay, so the line keeps its previous one.
-    void modulate(int lineIndex, double lfoValue);
+    // Moves a modulated line around the channel's base delay. A result below zero cannot be
+    // a delay, so the line keeps its previous one.
+    void modulate(int channel, int lineIndex, double lfoValue);
 
     // Tap weights are double constants; the weighted sample is rounded to float when stored.
     static float tap(double weight, float sample) { return static_cast<float>(weight * sample); }
@@ -76,10 +79,56 @@ protected:
         return static_cast<float>(sum + weight * sample);
     }
 
+    // ---- The network over a chunk of samples ----
+    //
+    // No line is shorter than the chunk, so nothing the chunk writes into a line is read back
+    // within it: the network can read every line over the chunk first, run each of its stages
+    // over the whole chunk, and write every line at the end. Only the feedback path must run
+    // sample by sample, and it can, because the network's end hears nothing but its lines.
+    static constexpr int maximumChunkLength = 256;
+    using ChunkBuffer = std::array<float, maximumChunkLength>;
+
+    // Whether the room runs its network in chunks, by the pair below; if not, it runs sample
+    // by sample.
+    virtual bool hasChunkNetwork() const noexcept { return false; }
+
+    // The room's network over a chunk of one channel, in two parts around the feedback path.
+    // The first reads every line and returns the chunk's loop end, which the network's end
+    // works out from its lines alone. The feedback path then gives each input sample, for
+    // every channel, and the second part runs the rest of the network: `input` holds the
+    // chunk's input with its feedback, and `samples` receives the room's output.
+    virtual const float* startNetworkChunk(int /*channel*/, int /*numSamples*/) { return nullptr; }
+    virtual void finishNetworkChunk(int /*channel*/, const float* /*input*/, float* /*samples*/,
+                                    int /*numSamples*/)
+    {
+    }
+
+    enum class Modulation
+    {
+        byValue,
+        byQuarterValue
+    };
+
+    // What a line gives over the chunk: at the channel's base delay, or moved by the channel's
+    // LFO as modulate() moves it. It stays at hand as delayed() until the line is read again
+    // on the channel.
+    const float* readLine(int lineIndex, int channel, int numSamples);
+    const float* readModulatedLine(int lineIndex, int channel, Modulation modulation,
+                                   int numSamples);
+    const float* delayed(int lineIndex, int channel) const;
+    void writeLine(int lineIndex, int channel, const float* samples, int numSamples);
+
 private:
     void processChannel(int channel, float* samples, int numSamples);
+    void processInChunks(juce::AudioBuffer<float>& buffer, int numChannels, int chunkLength);
+    void feedBack(float* const* dry, const float* const* loopEnds, int numChannels, int numSamples);
+    int longestChunk(int numChannels) const;
+    void renderModulation(int channel, int numSamples);
+    void modulatedDelays(int lineIndex, int channel, Modulation modulation, float* delays,
+                         int numSamples) const;
     void followModulationRate(int channel);
     void setBaseDelays(int channel, float msFactor);
+    void setLineDelays(int channel);
     float baseDelay(size_t lineIndex, float msFactor, double offset) const noexcept;
 
     ReverbSettings settings;
@@ -93,5 +142,16 @@ private:
     int sampleRate = 44100;
 
     std::vector<double> lineMilliseconds;
-    std::vector<float> baseDelays; // per line, for the channel being processed
+    std::array<std::vector<float>, maximumChannels> baseDelays; // per channel, per line
+
+    // The chunk being processed: the LFO of the channel at hand, what each line gave, and the
+    // network's input with the feedback.
+    struct ChunkLfo
+    {
+        std::array<double, maximumChunkLength> phases, values, quarterPhases, quarterValues;
+    };
+    ChunkLfo chunkLfo;
+    ChunkBuffer modulatedLineDelays;
+    std::array<std::vector<ChunkBuffer>, maximumChannels> delayedChunks; // per channel, per line
+    std::array<ChunkBuffer, maximumChannels> chunkInput;
 };

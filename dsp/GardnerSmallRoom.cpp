@@ -10,7 +10,7 @@ GardnerRoom::NetworkOutput GardnerSmallRoom::processNetwork(int channel, float i
     s = line(3).nestedAllpass(channel, 0.3, s,
                               [&](float v)
                               {
-                                  modulate(1, modulation.value);
+                                  modulate(channel, 1, modulation.value);
                                   v = line(1).allpass(channel, 0.4, v);
                                   return line(2).allpass(channel, 0.6, v);
                               });
@@ -19,7 +19,7 @@ GardnerRoom::NetworkOutput GardnerSmallRoom::processNetwork(int channel, float i
     s = line(5).nestedAllpass(channel, 0.1, s,
                               [&](float v)
                               {
-                                  modulate(4, modulation.quarterValue);
+                                  modulate(channel, 4, modulation.quarterValue);
                                   return line(4).allpass(channel, 0.4, v);
                               });
     wet = addTap(wet, 2.0, s);

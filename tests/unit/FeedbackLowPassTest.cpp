@@ -118,4 +118,46 @@ TEST(FeedbackLowPassTest, DampingAgainAfterPassingThroughStartsFromSilence)
 
     EXPECT_EQ(runFeedbackLowPass(filter, input), runFeedbackLowPass(fresh, input));
 }
+// A block is filtered as its samples are one by one, each weakened by the gain first, on each
+// channel apart or on both side by side, damping or passing through.
+TEST(FeedbackLowPassTest, BlocksAreFilteredAsTheirSamplesAre)
+{
+    constexpr float inputGain = 0.6f;
+    for (const float cutoff : {3000.0f, 20000.0f})
+    {
+        FeedbackLowPass blockwise, pairwise, samplewise;
+        for (auto* filter : {&blockwise, &pairwise, &samplewise})
+        {
+            filter->prepare({32000.0, 512, 2});
+            filter->setCutoffFrequency(cutoff);
+        }
+
+        const auto input = roomtest::noise(2, numSamples);
+        std::vector<float> output(numSamples), left(numSamples), right(numSamples);
+        int start = 0;
+        for (int length = 1; start < numSamples; start += length, length = length * 3 + 1)
+        {
+            length = std::min(length, numSamples - start);
+            pairwise.processStereo(inputGain, input.getReadPointer(0, start),
+                                   input.getReadPointer(1, start), left.data(), right.data(),
+                                   length);
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                blockwise.process(channel, inputGain, input.getReadPointer(channel, start),
+                                  output.data(), length);
+                const auto& pair = channel == 0 ? left : right;
+                for (int n = 0; n < length; ++n)
+                {
+                    const auto i = static_cast<size_t>(n);
+                    const float expected = samplewise.processSample(
+                        channel, inputGain * input.getSample(channel, start + n));
+                    ASSERT_EQ(output[i], expected)
+                        << cutoff << " Hz, sample " << start + n << ", channel " << channel;
+                    ASSERT_EQ(pair[i], expected)
+                        << cutoff << " Hz, sample " << start + n << ", channel " << channel;
+                }
+            }
+        }
+    }
+}
 } // namespace

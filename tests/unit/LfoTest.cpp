@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -129,6 +131,95 @@ TEST(LfoTest, PrepareSucceedsForAnySampleRate)
         LFO lfo;
         EXPECT_TRUE(lfo.prepare(sampleRate)) << sampleRate;
     }
+}
+
+struct BlockCase
+{
+    const char* name;
+    int waveform;
+    double frequency, sampleRate;
+};
+
+void PrintTo(const BlockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LfoBlockTest : public ::testing::TestWithParam<BlockCase>
+{
+};
+
+// A block renders the steps that render() gives one at a time, in blocks of any length, and
+// leaves the oscillator where they leave it. The sine's values may lie within blockSineError
+// of render()'s; every other value is render()'s exactly.
+TEST_P(LfoBlockTest, RendersTheStepsOfRender)
+{
+    const auto& c = GetParam();
+    LFO block, single;
+    for (auto* lfo : {&block, &single})
+    {
+        lfo->setSettings({c.waveform, c.frequency});
+        lfo->prepare(c.sampleRate);
+    }
+
+    std::vector<double> phases(300), values(300), quarterPhases(300), quarterValues(300);
+    double largestSineError = 0.0;
+    for (const int length : {1, 300, 37, 256, 300, 300, 300, 300, 300, 300})
+    {
+        block.renderBlock(phases.data(), values.data(), quarterPhases.data(), quarterValues.data(),
+                          length);
+        for (size_t n = 0; n < static_cast<size_t>(length); ++n)
+        {
+            const auto expected = single.render();
+            ASSERT_EQ(block.waveformAt(phases[n]), expected.value) << n;
+            ASSERT_EQ(block.waveformAt(quarterPhases[n]), expected.quarterValue) << n;
+            if (c.waveform == LFO::sine)
+            {
+                largestSineError = std::max({largestSineError, std::abs(values[n] - expected.value),
+                                             std::abs(quarterValues[n] - expected.quarterValue)});
+                continue;
+            }
+            ASSERT_EQ(values[n], expected.value) << n;
+            ASSERT_EQ(quarterValues[n], expected.quarterValue) << n;
+        }
+    }
+    EXPECT_LE(largestSineError, LFO::blockSineError);
+
+    const auto next = block.render();
+    const auto expected = single.render();
+    EXPECT_EQ(next.value, expected.value);
+    EXPECT_EQ(next.quarterValue, expected.quarterValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaveformsAndRates, LfoBlockTest,
+    ::testing::Values(BlockCase{"RoomSine", LFO::sine, 2.25, 48000.0},
+                      // A whole period in 2813 steps, through every part of the sine.
+                      BlockCase{"SineSweep", LFO::sine, 17.0, 47821.0},
+                      BlockCase{"BackwardsSine", LFO::sine, -1500.0, 44100.0},
+                      BlockCase{"SineNearTheRate", LFO::sine, 47000.0, 48000.0},
+                      // Steps beyond a period take the phase out of range.
+                      BlockCase{"SineBeyondTheRate", LFO::sine, 70000.0, 48000.0},
+                      BlockCase{"Triangle", LFO::triangle, 300.0, 8000.0},
+                      BlockCase{"Saw", LFO::saw, -7.0, 22050.0},
+                      BlockCase{"Silence", 3, 2.0, 48000.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LfoTest, OscillatorsAreInStepWhileTheyWouldRenderAlike)
+{
+    auto first = makeQuarterStepLfo(LFO::sine, 0.5);
+    auto second = makeQuarterStepLfo(LFO::sine, 0.5);
+    EXPECT_TRUE(second.isInStepWith(first));
+
+    first.render();
+    EXPECT_FALSE(second.isInStepWith(first));
+    second.render();
+    EXPECT_TRUE(second.isInStepWith(first));
+
+    second.setSettings({LFO::sine, 0.75});
+    EXPECT_FALSE(second.isInStepWith(first));
+    second.setSettings({LFO::saw, 0.5});
+    EXPECT_FALSE(second.isInStepWith(first));
 }
 
 TEST(LfoTest, SettingsReadBackAsSet)
