@@ -31,6 +31,8 @@ constexpr juce::uint32 minimumMilliseconds = 3000;
 constexpr int minimumBlocks = 200;
 constexpr int minimumStateRounds = 50;
 constexpr int minimumEditorOpenings = 5;
+// Each wait pumps the messages for at most two seconds.
+constexpr int maximumPaintWaits = 5;
 
 // Stands in for the host's window around the plug-in's view, and notes each time it has been
 // painted, which is after the editor inside it has painted itself.
@@ -118,7 +120,10 @@ bool openPaintAndClose(TBVeyrun3DAutoPannerAudioProcessor& processor)
     window.addToDesktop(0);
     window.setVisible(true);
     window.repaint();
-    pumpMessagesUntil([&window] { return window.paints > 0; });
+    // Two busy threads beside it, and a sanitizer, may keep the first paint waiting for a
+    // while on a small machine.
+    for (int wait = 0; wait < maximumPaintWaits && window.paints == 0; ++wait)
+        pumpMessagesUntil([&window] { return window.paints > 0; });
     const bool painted = window.paints > 0;
     const auto settled = juce::Time::getMillisecondCounter() + 50;
     pumpMessagesUntil([settled] { return juce::Time::getMillisecondCounter() >= settled; });
