@@ -9,7 +9,7 @@ packages=(
     juce-modules-source libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxext-dev libasound2-dev libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev llvm
     xvfb xauth
     python3 python3-pil
 )

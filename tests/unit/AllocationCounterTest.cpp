@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -16,33 +17,54 @@ namespace
 // Stores the pointer where the optimiser must assume it is read, so no allocation is elided.
 const void* volatile sink = nullptr;
 
-void keep(const void* pointer)
+template <typename Pointer> Pointer* keep(Pointer* pointer)
 {
     sink = pointer;
+    return pointer;
 }
+
+struct alignas(64) OverAligned
+{
+    float values[16];
+};
+
+struct HeapRoute
+{
+    const char* name;
+    long allocations;
+    void (*allocate)();
+};
+
+// Each route allocates and releases again; releasing counts for nothing.
+const HeapRoute heapRoutes[] = {
+    {"operator new", 1, [] { keep(std::make_unique<int>(1).get()); }},
+    {"operator new[]", 1, [] { keep(std::make_unique<int[]>(100).get()); }},
+    {"aligned operator new", 1, [] { keep(std::make_unique<OverAligned>().get()); }},
+    {"std::vector", 1, [] { keep(std::vector<float>(64).data()); }},
+    {"malloc", 1, [] { std::free(keep(std::malloc(32))); }},
+    {"calloc", 1, [] { std::free(keep(std::calloc(8, 4))); }},
+    {"malloc then realloc", 2, [] { std::free(keep(std::realloc(keep(std::malloc(32)), 4096))); }},
+    {"posix_memalign", 1,
+     []
+     {
+         void* pointer = nullptr;
+         if (posix_memalign(&pointer, 64, 128) == 0)
+             std::free(keep(pointer));
+     }},
+    {"aligned_alloc", 1, [] { std::free(keep(std::aligned_alloc(64, 128))); }},
+    {"memalign", 1, [] { std::free(keep(memalign(64, 128))); }},
+    {"juce::HeapBlock", 1, [] { keep(juce::HeapBlock<float>(256, true).get()); }},
+    {"juce::AudioBuffer", 1, [] { keep(juce::AudioBuffer<float>(2, 256).getReadPointer(0)); }},
+};
 
 TEST(AllocationCounterTest, SeesEveryRouteToTheHeap)
 {
-    const AllocationCounter counter;
-
-    auto object = std::make_unique<int>(1);
-    keep(object.get());
-    EXPECT_EQ(counter.getCount(), 1);
-
-    std::vector<float> values(64);
-    keep(values.data());
-    EXPECT_EQ(counter.getCount(), 2);
-
-    void* raw = std::malloc(32);
-    keep(raw);
-    raw = std::realloc(raw, 4096);
-    keep(raw);
-    std::free(raw);
-    EXPECT_EQ(counter.getCount(), 4);
-
-    juce::AudioBuffer<float> buffer(2, 256);
-    keep(buffer.getReadPointer(0));
-    EXPECT_GT(counter.getCount(), 4);
+    for (const auto& route : heapRoutes)
+    {
+        const AllocationCounter counter;
+        route.allocate();
+        EXPECT_EQ(counter.getCount(), route.allocations) << route.name;
+    }
 }
 
 TEST(AllocationCounterTest, CountsOnlyWhileAliveAndOnlyOnItsThread)
