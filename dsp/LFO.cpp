@@ -1,5 +1,7 @@
 #include "LFO.h"
 
+#include "VectorTargets.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,12 +42,9 @@ double sineArgument(double phaseInPeriods)
     return pi - 2.0 * phaseInPeriods * pi;
 }
 
-// The sine at phases within one period, by the polynomial. Compiled for any x86-64 processor
-// and for one with AVX2, which takes four sines at once; the loader picks the one the
-// processor runs, and both lie within LFO::blockSineError. (Local to this file: clang resolves
-// a multiversioned function correctly only where its definition is seen.)
-__attribute__((target_clones("avx2", "default"))) void sinesAt(const double* phases, double* values,
-                                                               int numSamples)
+// The sine at phases within one period, by the polynomial; compiled for AVX2 as well, which
+// takes four sines at once.
+VEYRUN_ALSO_FOR_AVX2 void sinesAt(const double* phases, double* values, int numSamples)
 {
     for (int n = 0; n < numSamples; ++n)
         values[n] = sineOfFoldedArgument(sineArgument(phases[n]));

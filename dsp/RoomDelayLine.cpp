@@ -1,18 +1,16 @@
 #include "RoomDelayLine.h"
 
+#include "VectorTargets.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace
 {
-// The chunk forms of the allpasses are compiled twice, for any x86-64 processor and for one
-// with AVX2, which handles twice as many doubles at once; the loader picks the one the
-// processor runs. AVX2 alone brings no fused multiply-add, so both round alike and give the
-// same output. (Only functions local to this file: clang resolves a multiversioned function
-// correctly only where its definition is seen.)
-__attribute__((target_clones("avx2", "default"))) void
-allpassOverChunk(double gain, const float* input, const float* delayed, float* output,
-                 float* toLine, int numSamples)
+// The chunk forms of the allpasses are compiled for AVX2 as well, which handles twice as many
+// doubles at once.
+VEYRUN_ALSO_FOR_AVX2 void allpassOverChunk(double gain, const float* input, const float* delayed,
+                                           float* output, float* toLine, int numSamples)
 {
     for (int n = 0; n < numSamples; ++n)
     {
@@ -21,9 +19,9 @@ allpassOverChunk(double gain, const float* input, const float* delayed, float* o
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void
-nestedAllpassOverChunk(double gain, const float* input, const float* delayed, float* output,
-                       float* innerFeed, int numSamples)
+VEYRUN_ALSO_FOR_AVX2 void nestedAllpassOverChunk(double gain, const float* input,
+                                                 const float* delayed, float* output,
+                                                 float* innerFeed, int numSamples)
 {
     for (int n = 0; n < numSamples; ++n)
     {
