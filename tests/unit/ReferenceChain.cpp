@@ -8,7 +8,6 @@ constexpr std::array<float, 20> divisionBeats{
     1.0f / 24.0f, 1.0f / 16.0f, 3.0f / 32.0f, 1.0f / 12.0f, 1.0f / 8.0f, 3.0f / 16.0f, 1.0f / 6.0f,
     1.0f / 4.0f,  3.0f / 8.0f,  1.0f / 3.0f,  1.0f / 2.0f,  3.0f / 4.0f, 2.0f / 3.0f,  1.0f,
     3.0f / 2.0f,  4.0f / 3.0f,  2.0f,         3.0f,         4.0f,        8.0f};
-const double largeRoomMilliseconds[] = {8, 12, 4, 17, 62, 25, 31, 3, 76, 30, 24};
 
 float gain(float decibels)
 {
@@ -46,132 +45,9 @@ float channelMean(const juce::AudioBuffer<float>& buffer, int first, int i)
 }
 } // namespace
 
-ReferenceChain::Room::Room(double rate, int channels)
-    : sampleRate(rate), numChannels(channels), lines(11, Line(22050)), baseDelays(11)
-{
-    const juce::dsp::ProcessSpec spec{rate, 512, static_cast<juce::uint32>(channels)};
-    for (auto& line : lines)
-        line.prepare(spec);
-    lowPass.prepare(spec);
-    lowPass.setType(juce::dsp::FirstOrderTPTFilterType::lowpass);
-}
-
-void ReferenceChain::Room::reset()
-{
-    for (auto& line : lines)
-        line.reset();
-    lowPass.reset();
-    lfoPhase = {};
-    feedback = {};
-}
-
-float ReferenceChain::Room::allpass(int line, int channel, double g, float input)
-{
-    auto& l = lines[static_cast<size_t>(line)];
-    const float delayed = l.popSample(channel);
-    l.pushSample(channel, static_cast<float>(input + g * (delayed - g * input)));
-    return static_cast<float>(delayed - g * input);
-}
-
-float ReferenceChain::Room::delay(int line, int channel, float input)
-{
-    auto& l = lines[static_cast<size_t>(line)];
-    l.pushSample(channel, input);
-    return l.popSample(channel);
-}
-
-void ReferenceChain::Room::modulate(int line, double lfoValue)
-{
-    const double d =
-        baseDelays[static_cast<size_t>(line)] + 24.0 * static_cast<double>(0.4f) * lfoValue;
-    if (d >= 0.0)
-        lines[static_cast<size_t>(line)].setDelay(
-            juce::jlimit(0.0f, 22050.0f, static_cast<float>(d)));
-}
-
-float ReferenceChain::Room::network(int channel, float input, double lfo, double quarterLfo)
-{
-    float s = allpass(0, channel, 0.3, input);
-    modulate(1, lfo);
-    s = allpass(1, channel, 0.3, s);
-    s = delay(2, channel, s);
-    float wet = static_cast<float>(0.68 * s);
-    s = delay(3, channel, s);
-
-    auto& outer5 = lines[5];
-    float delayed = outer5.popSample(channel);
-    float feed = static_cast<float>(0.5 * (delayed - 0.5 * s));
-    modulate(4, quarterLfo);
-    outer5.pushSample(channel, allpass(4, channel, 0.25, feed));
-    s = static_cast<float>(delayed - 0.5 * s);
-
-    s = delay(6, channel, s);
-    wet = static_cast<float>(wet + 0.28 * s);
-    s = delay(7, channel, s);
-
-    auto& outer10 = lines[10];
-    delayed = outer10.popSample(channel);
-    feed = static_cast<float>(0.5 * (delayed - 0.5 * s));
-    outer10.pushSample(channel, allpass(9, channel, 0.25, allpass(8, channel, 0.25, feed)));
-    s = static_cast<float>(delayed - 0.5 * s);
-    wet = static_cast<float>(wet + 0.28 * s);
-
-    const float loopEnd = s;
-    feedback[static_cast<size_t>(channel)] =
-        damping ? lowPass.processSample(channel, 0.6f * loopEnd) : 0.6f * loopEnd;
-    return wet;
-}
-
-void ReferenceChain::Room::process(juce::AudioBuffer<float>& buffer)
-{
-    // The feedback low-pass only damps below half the rate, where its design is stable.
-    const double g = std::tan(juce::MathConstants<double>::pi * 20000.0 / sampleRate);
-    const bool wasDamping = damping;
-    damping =
-        20000.0 < 0.5 * sampleRate && static_cast<float>(g) / (1.0f + static_cast<float>(g)) < 1.0f;
-    if (damping && !wasDamping)
-        lowPass.reset();
-    if (damping)
-        lowPass.setCutoffFrequency(20000.0f);
-
-    const auto msFactor = static_cast<float>(static_cast<int>(sampleRate) / 1000);
-    const double increment = 2.25 / sampleRate;
-    constexpr double pi = 3.1415927410125732;
-    const int channels = std::min({buffer.getNumChannels(), numChannels, 2});
-    for (int channel = 0; channel < channels; ++channel)
-    {
-        const double offset = channel == 0 ? 0.0 : 23.0;
-        for (size_t line = 0; line < 11; ++line)
-        {
-            baseDelays[line] = static_cast<float>(
-                static_cast<double>(1.75f) * (largeRoomMilliseconds[line] * msFactor) + offset);
-            lines[line].setDelay(juce::jlimit(0.0f, 22050.0f, baseDelays[line]));
-        }
-
-        auto& lfo = lfoPhase[static_cast<size_t>(channel)];
-        auto* samples = buffer.getWritePointer(channel);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            if (lfo >= 1.0)
-                lfo -= 1.0;
-            double quarter = lfo + 0.25;
-            if (quarter >= 1.0)
-                quarter -= 1.0;
-            const double value = std::sin(pi - 2.0 * lfo * pi);
-            const double quarterValue = std::sin(pi - 2.0 * quarter * pi);
-            lfo += increment;
-
-            const float dry = samples[i];
-            samples[i] =
-                network(channel, dry + feedback[static_cast<size_t>(channel)], value, quarterValue);
-        }
-    }
-    for (int channel = channels; channel < buffer.getNumChannels(); ++channel)
-        buffer.clear(channel, 0, buffer.getNumSamples());
-}
-
 ReferenceChain::ReferenceChain(double rate, int channels)
-    : sampleRate(rate), numChannels(channels), room(rate, channels), roomBuffer(channels, 8192),
+    : sampleRate(rate), numChannels(channels),
+      room(rate, channels, {20000.0f, 0.6f, 0.3f, 0.4f, 2.25f, 1.0f}), roomBuffer(channels, 8192),
       wet(channels, 8192)
 {
     const auto sr = static_cast<float>(rate);

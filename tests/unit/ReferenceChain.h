@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReferenceLargeRoom.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -30,26 +32,6 @@ public:
 private:
     using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
 
-    struct Room
-    {
-        Room(double sampleRate, int numChannels);
-        void reset();
-        void process(juce::AudioBuffer<float>& buffer);
-        float allpass(int line, int channel, double gain, float input);
-        float delay(int line, int channel, float input);
-        void modulate(int line, double lfoValue);
-        float network(int channel, float input, double lfo, double quarterLfo);
-
-        double sampleRate;
-        int numChannels;
-        std::vector<Line> lines;
-        std::vector<float> baseDelays;
-        juce::dsp::FirstOrderTPTFilter<float> lowPass;
-        bool damping = true;
-        std::array<double, 2> lfoPhase{};
-        std::array<float, 2> feedback{};
-    };
-
     void resetEngine();
     void processEngine(juce::AudioBuffer<float>& buffer, float tempo, bool playing);
     float channelSample(int channel, float left, float right, float roomSample);
@@ -62,7 +44,7 @@ private:
     float bpm = 120.0f;
     double phase = 0.0, increment = 0.0, triangle = 0.0;
     bool restartOnPlay = false;
-    Room room;
+    ReferenceLargeRoom room;
     juce::AudioBuffer<float> roomBuffer, wet;
     Line echo, width, bend;
     juce::dsp::StateVariableTPTFilter<float> lowPass;
