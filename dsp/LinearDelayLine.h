@@ -10,8 +10,8 @@
 // A linearly interpolating multi-channel delay line that behaves sample for sample like
 // juce::dsp::DelayLine<float, Linear>: the same capacity, the same read and write positions
 // stepping backwards, the same interpolation and clamping. It is defined in the header so the
-// per-sample calls inline, and it wraps its positions without integer division; the engine
-// and the rooms make dozens of these calls per sample, where JUCE's out-of-line version
+// per-sample calls inline, and it wraps its positions without integer division; the engine's
+// echo, width and bend lines make these calls on every sample, where JUCE's out-of-line version
 // dominated the processing time. The block calls each stand for a run of per-sample calls and
 // give exactly what those would, as loops over whole stretches of the storage.
 //
