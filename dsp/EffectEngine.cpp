@@ -364,22 +364,23 @@ void EffectEngine::updateFilterCoefficients()
     designedFilterFreq = frequency;
 }
 
-EffectEngine::BlockSettings EffectEngine::readSettings() noexcept
+EffectEngine::BlockSettings EffectEngine::readSettings() const noexcept
 {
     BlockSettings settings{};
     settings.shape = shape;
     settings.shapeDepthDb = std::abs(settings.shape) / 100.0f * shapeDepthDb;
-    settings.shapeDepthGain = shapeDepthGain(settings.shapeDepthDb);
+    settings.shapeDepthGain = juce::Decibels::decibelsToGain(settings.shapeDepthDb);
 
     // Less space means a shorter tail and a drier mix: feedback from -6 to -30 dB, room from
     // -6 to -24 dB and echo from -12 to -36 dB.
     const float dryness = 1.0f - space / 100.0f;
     const float feedbackDb = -echoFeedbackRangeDb * dryness + fullSpaceEchoFeedbackDb;
-    settings.echoFeedbackGain = echoFeedbackGain(feedbackDb);
-    settings.roomSendGain = roomSendSpaceGain(-18.0f * dryness);
-    settings.echoSendGain = echoSpaceGain(-24.0f * dryness);
+    settings.echoFeedbackGain = juce::Decibels::decibelsToGain(feedbackDb);
+    settings.roomSendGain = juce::Decibels::decibelsToGain(-18.0f * dryness);
+    settings.echoSendGain = juce::Decibels::decibelsToGain(-24.0f * dryness);
 
-    settings.gainColourDrive = gainColourDrive(gainColor / 100.0f * fullGainColourDriveDb);
+    settings.gainColourDrive =
+        juce::Decibels::decibelsToGain(gainColor / 100.0f * fullGainColourDriveDb);
     settings.gainMix = gainMix;
     settings.widthPan = widthPan;
     settings.widthMix = widthMix;

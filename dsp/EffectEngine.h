@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CachedDecibelGain.h"
 #include "GardnerLargeRoom.h"
 #include "LinearDelayLine.h"
 #include "RelaxedAtomicFloat.h"
@@ -137,7 +136,7 @@ private:
     void trackTempo(float tempo) noexcept;
     double computeRotationIncrement(float tempo) const noexcept;
     void updateFilterCoefficients();
-    BlockSettings readSettings() noexcept;
+    BlockSettings readSettings() const noexcept;
     void processChunk(const juce::AudioBuffer<float>& buffer, int start, const Chunk& chunk,
                       const BlockSettings& settings);
 
@@ -192,11 +191,6 @@ private:
     bool roomMutedForTesting = false;
     // Set by a stopped block: the next playing block starts from silence.
     bool restartOnPlay = false;
-
-    // Each decibel level that follows a parameter keeps its last gain: it changes only with
-    // the parameter.
-    CachedDecibelGain<float> shapeDepthGain, echoFeedbackGain, roomSendSpaceGain, echoSpaceGain,
-        gainColourDrive;
 
     // The design input of the low-pass coefficients now in the filter, so that a new design is
     // made only when it changes.
