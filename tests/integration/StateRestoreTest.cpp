@@ -1,11 +1,13 @@
-#include "VST3TestHost.h"
+#include "HostedRenders.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
 
 namespace
 {
+using HostedRenders::componentState;
+
 const juce::StringArray parameterNames{
     "Rotate Fixed", "Rotate Free", "Rotate Sync", "Shape",    "Space",       "Echo Fixed",
     "Echo Free",    "Echo Sync",   "Gain Color",  "Gain Mix", "Filter Freq", "Filter Mix",
@@ -19,19 +21,6 @@ juce::StringArray valueTexts(VST3TestHost& host)
     for (const auto& name : parameterNames)
         texts.add(host.parameter(name)->getCurrentValueAsText());
     return texts;
-}
-
-// JUCE's VST3 hosting wraps the component's state stream in XML of its own; this is the stream
-// that the plug-in's VST3 client wrote.
-juce::MemoryBlock componentState(const juce::MemoryBlock& hostBlob)
-{
-    juce::MemoryBlock stream;
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(hostBlob.getData(),
-                                                            static_cast<int>(hostBlob.getSize()));
-    if (xml != nullptr)
-        if (const auto* component = xml->getChildByName("IComponent"))
-            stream.fromBase64Encoding(component->getAllSubText());
-    return stream;
 }
 
 std::string bytesAt(const juce::MemoryBlock& block, size_t offset, size_t size)

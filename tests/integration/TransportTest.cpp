@@ -1,9 +1,7 @@
-#include "TestSignals.h"
-#include "VST3TestHost.h"
+#include "HostedRenders.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
 // What a DAW does around the transport and the plug-in's activation, through the built bundle:
@@ -11,44 +9,7 @@
 // automation of the filter's cut-off.
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-
-void setText(VST3TestHost& host, const juce::String& name, const juce::String& text)
-{
-    auto* parameter = host.parameter(name);
-    ASSERT_NE(parameter, nullptr) << name;
-    parameter->setValueNotifyingHost(parameter->getValueForText(text));
-}
-
-// Blocks of noise, one seed per block from `firstSeed` on, or silence; returns the output.
-juce::AudioBuffer<float> render(VST3TestHost& host, int numBlocks, int firstSeed,
-                                float level = 1.0f)
-{
-    juce::AudioBuffer<float> out(2, numBlocks * blockSize);
-    for (int block = 0; block < numBlocks; ++block)
-    {
-        auto buffer = TestSignals::makeNoise(2, blockSize, firstSeed + block);
-        buffer.applyGain(level);
-        host.process(buffer);
-        for (int channel = 0; channel < 2; ++channel)
-            out.copyFrom(channel, block * blockSize, buffer, channel, 0, blockSize);
-    }
-    return out;
-}
-
-// The first sample (per channel, over both) at which two renders differ, or -1.
-int firstDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int i = 0; i < a.getNumSamples(); ++i)
-        for (int channel = 0; channel < a.getNumChannels(); ++channel)
-            if (std::memcmp(a.getReadPointer(channel, i), b.getReadPointer(channel, i),
-                            sizeof(float)) != 0)
-                return i;
-    return -1;
-}
-
-using Settings = std::vector<std::pair<const char*, const char*>>;
+using namespace HostedRenders;
 
 const Settings defaults{};
 // Every store audible: a long echo at full space, every colour at full mix, a fast rotation.
@@ -115,8 +76,7 @@ TEST_P(RendersAsAFreshInstance, AfterTheInterruption)
     for (auto* host : {&used, &fresh})
     {
         host->prepare(sampleRate, blockSize);
-        for (const auto& [name, text] : *settings)
-            setText(*host, name, text);
+        apply(*host, *settings);
     }
 
     interruption.before(used);
@@ -156,8 +116,7 @@ TEST_P(ReportedTail, CoversTheMeasuredDecay)
     const auto& c = GetParam();
     VST3TestHost host;
     host.prepare(sampleRate, blockSize);
-    for (const auto& [name, text] : c.settings)
-        setText(host, name, text);
+    apply(host, c.settings);
     const double reported = host.plugin().getTailLengthSeconds();
 
     const int inputBlocks = static_cast<int>(3.0 * sampleRate / blockSize);
