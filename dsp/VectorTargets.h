@@ -18,7 +18,13 @@
 #endif
 #endif
 
-#if defined(__x86_64__) && defined(__has_attribute) && !defined(VEYRUN_UNDER_THREAD_SANITIZER)
+// The loader's choice is an indirect function (ifunc), which only ELF binaries on glibc
+// resolve: MinGW refuses the attribute, and other C libraries build binaries that fail at
+// load. Everywhere else there is one build.
+#include <climits> // defines __GLIBC__ on glibc
+
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GLIBC__) && defined(__has_attribute) &&   \
+    !defined(VEYRUN_UNDER_THREAD_SANITIZER)
 #if __has_attribute(target_clones)
 #define VEYRUN_ALSO_FOR_AVX2 __attribute__((target_clones("avx2", "default")))
 #endif
