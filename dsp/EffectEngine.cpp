@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace
 {
@@ -72,10 +73,19 @@ float saturate(float x) noexcept
     return juce::dsp::FastMathApproximations::tanh(x);
 }
 
+// A whole count of samples or steps from a float, truncated toward zero into [0, largest]. The
+// bounds come first: converting a NaN, or a value beyond the integers, is undefined.
+int truncateIntoRange(float value, int largest) noexcept
+{
+    if (!(value > 0.0f))
+        return 0;
+    return value < static_cast<float>(largest) ? static_cast<int>(value) : largest;
+}
+
 size_t divisionIndex(float value) noexcept
 {
     const auto lastIndex = static_cast<int>(EffectEngine::syncDivisionBeats.size()) - 1;
-    return static_cast<size_t>(juce::jlimit(0, lastIndex, static_cast<int>(value)));
+    return static_cast<size_t>(truncateIntoRange(value, lastIndex));
 }
 
 // The rotation's position between the sides, from -1 (left) through 0 (middle) to 1 (right):
@@ -345,12 +355,20 @@ void EffectEngine::trackTempo(float tempo) noexcept
 
 double EffectEngine::computeRotationIncrement(float tempo) const noexcept
 {
+    double increment;
     if (rotateSync > 0.5f)
     {
         const float periodSeconds = (60.0f / tempo) * syncDivisionBeats[divisionIndex(rotateFixed)];
-        return 1.0 / (static_cast<double>(periodSeconds) * static_cast<double>(sampleRate));
+        increment = 1.0 / (static_cast<double>(periodSeconds) * static_cast<double>(sampleRate));
     }
-    return 1.0 / ((static_cast<double>(rotateFree) / 1000.0) * static_cast<double>(sampleRate));
+    else
+    {
+        increment =
+            1.0 / ((static_cast<double>(rotateFree) / 1000.0) * static_cast<double>(sampleRate));
+    }
+    // A period that is no number, or negative, would take the phase out of [0, 1) for good:
+    // the rotation stands still instead.
+    return increment >= 0.0 ? increment : 0.0;
 }
 
 void EffectEngine::updateFilterCoefficients()
@@ -387,7 +405,9 @@ EffectEngine::BlockSettings EffectEngine::readSettings() const noexcept
     settings.bendAmount = std::abs(bendMix) / 100.0f;
     settings.bendDepthInSamples = sampleRate * bendDepthSeconds * (bendRange / 100.0f);
     settings.sliceMix = sliceMix;
-    settings.sliceLength = static_cast<int>(sliceTime / 1000.0f * sampleRate);
+    // One below the largest int, so that the slice counter can still pass it.
+    settings.sliceLength =
+        truncateIntoRange(sliceTime / 1000.0f * sampleRate, std::numeric_limits<int>::max() - 1);
     settings.filterMix = filterMix;
     return settings;
 }

@@ -55,7 +55,7 @@ public:
 
     void setDelay(float newDelayInSamples) noexcept
     {
-        delay = juce::jlimit(0.0f, static_cast<float>(totalSize - 1), newDelayInSamples);
+        delay = limitDelay(newDelayInSamples, static_cast<float>(totalSize - 1));
         delayInt = static_cast<int>(std::floor(delay));
         delayFrac = delay - static_cast<float>(delayInt);
     }
@@ -209,7 +209,7 @@ public:
 
         for (int k = 0; k < numSamples; ++k)
         {
-            const float newDelay = juce::jlimit(0.0f, longest, delays[k]);
+            const float newDelay = limitDelay(delays[k], longest);
             const auto whole = static_cast<int>(std::floor(newDelay));
             const float fraction = newDelay - static_cast<float>(whole);
 
@@ -239,6 +239,13 @@ public:
     }
 
 private:
+    // The delay within [0, longest], as JUCE's line clamps it; a delay that is no number reads
+    // as none, since the whole samples taken from it must be a valid position.
+    static float limitDelay(float delayInSamples, float longest) noexcept
+    {
+        return delayInSamples > 0.0f ? std::min(delayInSamples, longest) : 0.0f;
+    }
+
     // Linear interpolation from the sample at `pair[-k]` towards the one after it, for each k.
     void popStretch(const float* pair, float* output, int length) const noexcept
     {

@@ -1,8 +1,11 @@
 #include "TBVeyrun3DAutoPannerAudioProcessor.h"
 
+#include "NanIgnoringParameter.h"
 #include "ParameterConstants.h"
 #include "PluginState.h"
 #include "editor/TBVeyrun3DAutoPannerAudioProcessorEditor.h"
+
+#include <cmath>
 
 namespace
 {
@@ -45,6 +48,14 @@ const std::array<ParameterBinding, 21>& parameterBindings()
     return bindings;
 }
 
+// One NaN from upstream (a plug-in that blew up) would otherwise settle in the echo, the room
+// and the filter and silence everything after it: the input stage hears it as silence.
+// Infinities are left to the clip, which takes them to full scale.
+float silenceIfNotANumber(float sample) noexcept
+{
+    return std::isnan(sample) ? 0.0f : sample;
+}
+
 juce::String valueToTextWidthPan(float value, int /*maximumLength*/)
 {
     // Zero reads "0", never "-0.00"; the text is never shortened. Rounding rather than
@@ -62,12 +73,12 @@ float textToValueWidthPan(const juce::String& text)
     return text.getFloatValue();
 }
 
-std::unique_ptr<juce::AudioParameterFloat>
+std::unique_ptr<NanIgnoringParameter>
 makeParameter(const juce::String& id, const juce::String& name, float start, float end,
               float interval, float skew, float defaultValue,
               const juce::AudioParameterFloatAttributes& attributes = {})
 {
-    return std::make_unique<juce::AudioParameterFloat>(
+    return std::make_unique<NanIgnoringParameter>(
         juce::ParameterID{id, parameterVersionHint}, name,
         juce::NormalisableRange<float>{start, end, interval, skew}, defaultValue, attributes);
 }
@@ -209,7 +220,7 @@ TBVeyrun3DAutoPannerAudioProcessor::applyInputStage(juce::AudioBuffer<float>& bu
     {
         float* __restrict samples = buffer.getWritePointer(channel);
         for (int i = 0; i < numSamples; ++i)
-            samples[i] = EffectEngine::softClip(samples[i] * gain);
+            samples[i] = EffectEngine::softClip(silenceIfNotANumber(samples[i] * gain));
     }
 }
 

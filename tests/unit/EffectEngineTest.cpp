@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -276,6 +277,42 @@ TEST_F(EffectEngineTest, HostileTempoStaysFiniteAndTerminates)
         EXPECT_TRUE(std::isfinite(engine.getBpm())) << "tempo " << tempo;
         EXPECT_GE(engine.getBpm(), 0.0f) << "tempo " << tempo;
     }
+}
+
+// The processor's parameters never hand the engine a NaN, but the engine does not rely on it:
+// whatever its fields hold, it turns no value into a delay, an index or a count outside what
+// its lines and tables hold (the sanitized build reports any such conversion), and its
+// rotation stays a phase.
+TEST_F(EffectEngineTest, HostileParameterFieldsGiveNoInvalidDelayIndexOrCount)
+{
+    using Field = RelaxedAtomicFloat EffectEngine::*;
+    const Field fields[] = {
+        &EffectEngine::rotateFixed, &EffectEngine::rotateFree, &EffectEngine::rotateSync,
+        &EffectEngine::shape,       &EffectEngine::space,      &EffectEngine::echoFixed,
+        &EffectEngine::echoFree,    &EffectEngine::echoSync,   &EffectEngine::gainColor,
+        &EffectEngine::gainMix,     &EffectEngine::filterFreq, &EffectEngine::filterMix,
+        &EffectEngine::widthPan,    &EffectEngine::widthMix,   &EffectEngine::bendRange,
+        &EffectEngine::bendMix,     &EffectEngine::sliceTime,  &EffectEngine::sliceMix};
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), 1.0e30f, -1.0e30f};
+    for (size_t index = 0; index < std::size(fields); ++index)
+        for (const float value : values)
+            for (const float sync : {0.0f, 1.0f})
+            {
+                prepare(44100.0);
+                engine.rotateSync = sync;
+                engine.echoSync = sync;
+                engine.gainMix = 60.0f;
+                engine.filterMix = 70.0f;
+                engine.widthMix = 80.0f;
+                engine.bendMix = 75.0f;
+                engine.sliceMix = 50.0f;
+                engine.*fields[index] = value;
+                processNoise(2, 2048);
+                EXPECT_GE(engine.getRotationPhase(), 0.0) << "field " << index << " " << value;
+                EXPECT_LT(engine.getRotationPhase(), 1.0) << "field " << index << " " << value;
+            }
 }
 
 TEST_F(EffectEngineTest, WithoutPlayHeadOrPositionTheBlockIsProcessedAsPlaying)

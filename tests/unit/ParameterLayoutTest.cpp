@@ -1,9 +1,13 @@
 #include "dsp/EffectEngine.h"
+#include "processor/NanIgnoringParameter.h"
 #include "processor/TBVeyrun3DAutoPannerAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <utility>
 
 namespace
 {
@@ -42,10 +46,10 @@ const ParameterRow parameterTable[] = {
 class ParameterLayoutTest : public ::testing::Test
 {
 protected:
-    juce::AudioParameterFloat& parameter(const juce::String& id)
+    NanIgnoringParameter& parameter(const juce::String& id)
     {
-        auto* found = dynamic_cast<juce::AudioParameterFloat*>(
-            processor.getValueTreeState().getParameter(id));
+        auto* found =
+            dynamic_cast<NanIgnoringParameter*>(processor.getValueTreeState().getParameter(id));
         if (found == nullptr)
             throw std::runtime_error("no parameter " + id.toStdString());
         return *found;
@@ -70,16 +74,17 @@ TEST_F(ParameterLayoutTest, PublishesTheTwentyOneParametersInHostOrderWithTheirR
     for (int index = 0; index < 21; ++index)
     {
         const auto& row = parameterTable[index];
-        auto* p = dynamic_cast<juce::AudioParameterFloat*>(published[index]);
+        auto* p = dynamic_cast<NanIgnoringParameter*>(published[index]);
         ASSERT_NE(p, nullptr) << row.id;
         EXPECT_EQ(p->getParameterID(), row.id);
         EXPECT_EQ(p->getName(100), row.name);
         EXPECT_EQ(p->getVersionHint(), 1) << row.id;
-        EXPECT_EQ(p->range.start, row.start) << row.id;
-        EXPECT_EQ(p->range.end, row.end) << row.id;
-        EXPECT_EQ(p->range.interval, row.interval) << row.id;
-        EXPECT_EQ(p->range.skew, row.skew) << row.id;
-        EXPECT_FALSE(p->range.symmetricSkew) << row.id;
+        const auto& range = p->getNormalisableRange();
+        EXPECT_EQ(range.start, row.start) << row.id;
+        EXPECT_EQ(range.end, row.end) << row.id;
+        EXPECT_EQ(range.interval, row.interval) << row.id;
+        EXPECT_EQ(range.skew, row.skew) << row.id;
+        EXPECT_FALSE(range.symmetricSkew) << row.id;
         EXPECT_EQ(p->get(), row.defaultValue) << row.id;
         const juce::AudioProcessorParameter& asHostSeesIt = *p;
         EXPECT_FLOAT_EQ(p->convertFrom0to1(asHostSeesIt.getDefaultValue()), row.defaultValue)
@@ -88,6 +93,10 @@ TEST_F(ParameterLayoutTest, PublishesTheTwentyOneParametersInHostOrderWithTheirR
         EXPECT_FALSE(p->isMetaParameter()) << row.id;
         EXPECT_EQ(p->getLabel(), "") << row.id;
         EXPECT_EQ(p->getCategory(), juce::AudioProcessorParameter::genericParameter) << row.id;
+        // Continuous to the host, as JUCE's float parameters are.
+        EXPECT_EQ(p->getNumSteps(), juce::AudioProcessor::getDefaultNumParameterSteps()) << row.id;
+        EXPECT_FALSE(p->isDiscrete()) << row.id;
+        EXPECT_FALSE(p->isBoolean()) << row.id;
     }
 }
 
@@ -161,4 +170,46 @@ TEST_F(ParameterLayoutTest, OtherParametersUseTheDefaultTexts)
     EXPECT_EQ(shape.getText(shape.convertTo0to1(-12.5f), 3), "-12");
     EXPECT_EQ(parameter("rotateFree").getCurrentValueAsText(), "1200");
     EXPECT_EQ(parameter("mix").getCurrentValueAsText(), "100.00");
+}
+
+// A host may send a value that is not a number (a broken automation lane): whichever way it
+// arrives, the parameter keeps its value, in what it reports, in what the engine reads and in
+// what the state saves. Infinities and values beyond 0..1 act as the nearest end.
+TEST_F(ParameterLayoutTest, IgnoresANaNAndTakesValuesBeyondTheRangeToTheNearestEnd)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    const std::function<void(juce::AudioProcessorParameter&, float)> routes[] = {
+        [](juce::AudioProcessorParameter& p, float v) { p.setValueNotifyingHost(v); },
+        [](juce::AudioProcessorParameter& p, float v) { p.setValue(v); },
+    };
+
+    for (const auto& row : parameterTable)
+        for (const auto& send : routes)
+        {
+            auto& p = parameter(row.id);
+            p.setValueNotifyingHost(0.25f);
+            const float kept = p.get();
+            const auto keptText = p.getCurrentValueAsText();
+            juce::MemoryBlock before, after;
+            processor.getStateInformation(before);
+
+            send(p, nan);
+            EXPECT_EQ(p.get(), kept) << row.id;
+            EXPECT_EQ(p.getValue(), p.convertTo0to1(kept)) << row.id;
+            EXPECT_EQ(p.getCurrentValueAsText(), keptText) << row.id;
+            EXPECT_EQ(processor.getValueTreeState().getRawParameterValue(row.id)->load(), kept)
+                << row.id;
+            processor.getStateInformation(after);
+            EXPECT_EQ(after, before) << row.id;
+
+            for (const auto& [sent, nearestEnd] :
+                 {std::pair{infinity, row.end}, std::pair{1.5f, row.end},
+                  std::pair{-infinity, row.start}, std::pair{-0.5f, row.start}})
+            {
+                send(p, 0.5f);
+                send(p, sent);
+                EXPECT_EQ(p.get(), nearestEnd) << row.id << " sent " << sent;
+            }
+        }
 }
